@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds every test suite with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-test/ and runs them with ctest; exits non-zero on any failure.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/deps.sh"
+kv350_install_missing "${KV350_BUILD_PACKAGES[@]}" "${KV350_TEST_PACKAGES[@]}"
+cmake -S "$here" -B "$here/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DKV350_SANITIZE=ON -DKV350_BUILD_TESTS=ON >/dev/null
+cmake --build "$here/build-test"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+cd "$here/build-test"
+ctest --output-on-failure -j2 "$@"
