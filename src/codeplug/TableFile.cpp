@@ -76,13 +76,14 @@ void makeBackup(const fs::path& target) {
 }  // namespace
 
 bool writeTableFile(const fs::path& target, const Image& image) {
-    if (target.empty()) return false;
+    std::error_code ec;
+    // Only a file is replaced; a directory of that name stays what it is.
+    if (target.empty() || fs::is_directory(target, ec)) return false;
     fs::path temporary;
     const int fd = createSiblingFile(target, temporary);
     if (fd < 0) return false;
     const bool written = writeAll(fd, image);
     const bool closed = ::close(fd) == 0;
-    std::error_code ec;
     if (!written || !closed) {
         fs::remove(temporary, ec);
         return false;

@@ -1,0 +1,337 @@
+#include "editor/Frmmain.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedWidget>
+#include <cmath>
+
+#include "editor/Frmabout.h"
+#include "toolkit/FileDialog.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/PanelStatusBar.h"
+#include "ui_Frmmain.h"
+
+namespace kv350 {
+namespace fs = std::filesystem;
+using toolkit::MessageButtons;
+using toolkit::MessageIcon;
+using toolkit::MessageResult;
+
+namespace {
+
+const QString kTableFilter = QStringLiteral("Table files (*.tbl)");
+const QString kTableSuffix = QStringLiteral("tbl");
+
+QString nativePath(const fs::path& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+}
+
+}  // namespace
+
+TfmMain::TfmMain(CodePlug& plug, fs::path startupDirectory, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TfmMain>()),
+      plug_(plug),
+      files_(std::move(startupDirectory)) {
+    ui_->setupUi(this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+    fmAbout_ = std::make_unique<TfmAbout>(this);
+}
+
+TfmMain::~TfmMain() = default;
+
+void TfmMain::FormCreate() {
+    BuildControlArrays();
+
+    ui_->btnMsgStatusSet->setText(QStringLiteral("%1\n%2").arg("Msg Status", "Setting"));
+    const QColor buttonText(63, 60, 60);
+    for (QPushButton* button : {ui_->btnMsgStatusSet, btnFunBit[0], btnFunBit[1], btnFunBit[2],
+                                btnFunBit[3]}) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, buttonText);
+        button->setPalette(palette);
+    }
+
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1);
+    statusBar->setPanels({{300, kDisconnectedText, true}, {150, QString(), true}, {50, QString(), false}});
+    statusBar->setDrawPanelHandler(
+        [this](QPainter& painter, int panel, const QRect& rect) { StatusBar1DrawPanel(painter, panel, rect); });
+    PB1 = new QProgressBar(statusBar);
+    PB1->setObjectName(QStringLiteral("PB1"));
+    PB1->setRange(0, 100);
+    PB1->setTextVisible(false);
+    PB1->hide();
+
+    Timer1.setInterval(3000);
+
+    connectMenus();
+    watchMouseMoves();
+    CaptureLayout();
+}
+
+void TfmMain::BuildControlArrays() {
+    toolkit::buildControlArrays(
+        this, {&edtCap, &chkCapON, &lblCapFBEn, &lblCapFBPri, &lblFBMsgDisp, &lblFBMsgType,
+               &chkCapPri, &cboCapMsgDisp, &cboCapMsgType, &lblPGMDAlertLen, &lblPGMDHistory,
+               &lblPGMDMemory, &edtPrompt, &chkMenu, &cboBatLev, &btnFunBit, &chkSC});
+}
+
+void TfmMain::connectMenus() {
+    connect(ui_->mnuOpen, &QAction::triggered, this, [this] { mnuOpenClick(); });
+    connect(ui_->mnuSave, &QAction::triggered, this, [this] { mnuSaveClick(); });
+    connect(ui_->mnuSaveAs, &QAction::triggered, this, [this] { mnuSaveAsClick(); });
+    connect(ui_->mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
+    connect(ui_->mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
+}
+
+// ---- Layout
+
+// The controls of the form placed by absolute geometry: not the central widget,
+// the tab pages (their tab control places them), the menus or the status bar
+// with what it holds.
+bool TfmMain::isVisualControl(const QWidget* widget) const {
+    if (widget == ui_->centralwidget || widget == ui_->MainMenu1 || widget == ui_->StatusBar1)
+        return false;
+    if (qobject_cast<const QMenu*>(widget)) return false;
+    if (qobject_cast<const QStackedWidget*>(widget->parentWidget())) return false;
+    return !ui_->StatusBar1->isAncestorOf(widget);
+}
+
+void TfmMain::CaptureLayout() {
+    baseWidth_ = width();
+    baseHeight_ = height();
+    setWindowState(Qt::WindowNoState);
+    layout_.clear();
+    for (QObject* component : toolkit::formComponents(this)) {
+        auto* widget = qobject_cast<QWidget*>(component);
+        if (!widget || !isVisualControl(widget)) continue;
+        const int points = widget->font().pointSize();
+        layout_.push_back({widget, widget->geometry(),
+                           points > 0 ? std::optional<int>(points) : std::nullopt});
+    }
+}
+
+void TfmMain::ScaleLayout() {
+    scaleX_ = double(width()) / baseWidth_;
+    scaleY_ = double(height()) / baseHeight_;
+    const double fontScale = scaleX_ < scaleY_ ? scaleX_ : scaleY_;
+    for (const LayoutSlot& slot : layout_) {
+        // Every value comes from the snapshot, never from the current geometry,
+        // so repeated resizing does not accumulate rounding.
+        slot.control->setGeometry(int(std::trunc(slot.geometry.left() * scaleX_)),
+                                  int(std::trunc(slot.geometry.top() * scaleY_)),
+                                  int(std::trunc(slot.geometry.width() * scaleX_)),
+                                  int(std::trunc(slot.geometry.height() * scaleY_)));
+        if (!slot.fontPointSize) continue;
+        // A font cannot shrink to nothing: the control keeps the font it has.
+        const int points = int(std::trunc(*slot.fontPointSize * fontScale));
+        if (points <= 0) continue;
+        QFont font = slot.control->font();
+        font.setPointSize(points);
+        slot.control->setFont(font);
+    }
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TfmMain::FormResize() { ScaleLayout(); }
+
+// ---- Start-up
+
+void TfmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TfmMain::FormShow() {
+    setPagerMenuEnabled(false);
+    setConnectionColourConnected(false);
+    setConnectionText(kDisconnectedText);
+    Timer1.start();
+    plug_.StampIdentity();
+    LoadDefaultFile();
+}
+
+// ---- Refresh
+
+void TfmMain::RefreshEditors() {
+    // Each editor rewrites its controls from the image, in a fixed order: the
+    // alert page's option combos come before the prompts whose layout they
+    // decide, and the serial number comes last.
+}
+
+// ---- Focus sink
+
+void TfmMain::watchMouseMoves() {
+    for (QWidget* area : {static_cast<QWidget*>(ui_->centralwidget),
+                          static_cast<QWidget*>(ui_->grpCapcode), static_cast<QWidget*>(ui_->grpFrequency),
+                          static_cast<QWidget*>(ui_->grpMsgStatus), static_cast<QWidget*>(ui_->grpAlerts),
+                          static_cast<QWidget*>(ui_->grpMenu), static_cast<QWidget*>(ui_->grpManualWrite),
+                          static_cast<QWidget*>(ui_->TabSheet3)}) {
+        area->setMouseTracking(true);
+        area->installEventFilter(this);
+    }
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        // Only the bare area counts (labels are drawn on it): a move over an
+        // edit, a combo or a button that passed the event up is not one.
+        auto* area = static_cast<QWidget*>(watched);
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QWidget* under = area->childAt(at);
+        if (!under || qobject_cast<QLabel*>(under)) FormMouseMove();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::FormMouseMove() {
+    if (ui_->edtNull->hasFocus()) return;
+    ui_->edtNull->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Status bar
+
+void TfmMain::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1);
+    if (panel == 0) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPointSize(statusBar->font().pointSize());
+        painter.setFont(font);
+        painter.setPen(connectedColour_ ? QColor(0, 0, 148) : QColor(255, 0, 0));
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         statusBar->panelText(0));
+    } else if (panel == 1) {
+        PB1->setGeometry(rect.left(), rect.top(), 150, rect.height());
+        PB1->show();
+    }
+}
+
+void TfmMain::setConnectionText(const QString& text) {
+    static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->setPanelText(0, text);
+}
+
+void TfmMain::setConnectionColourConnected(bool connected) {
+    connectedColour_ = connected;
+    ui_->StatusBar1->update();
+}
+
+void TfmMain::setOperationText(const QString& text) {
+    static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->setPanelText(2, text);
+}
+
+// A disabled menu leaves its items' shortcuts alive, so the items go too.
+void TfmMain::setPagerMenuEnabled(bool enabled) {
+    ui_->mnuPager->setEnabled(enabled);
+    ui_->mnuPager->menuAction()->setEnabled(enabled);
+    for (QAction* item : {ui_->mnuRead, ui_->mnuWrite, ui_->mnuVerfy}) item->setEnabled(enabled);
+}
+
+bool TfmMain::pagerMenuEnabled() const { return ui_->mnuPager->menuAction()->isEnabled(); }
+
+// ---- Table files
+
+void TfmMain::replaceImage(const Image& image) {
+    plug_.replaceAll(image);
+    RefreshEditors();
+}
+
+void TfmMain::setTitleShownPath(const std::string& shownPath) {
+    setWindowTitle(QString::fromStdString(titleWithPath(windowTitle().toStdString(),
+                                                        nativePath(shownPath).toStdString())));
+}
+
+void TfmMain::mnuOpenClick() {
+    const auto chosen = toolkit::askFileName({toolkit::FileDialogRequest::Kind::Open,
+                                              nativePath(files_.startupDirectory()), kTableFilter,
+                                              kTableSuffix});
+    if (!chosen) return;
+    const fs::path path = chosen->toStdString();
+    const TableReadResult read = readTableFile(path);
+    switch (read.status) {
+        case TableReadStatus::CannotRead:
+            toolkit::showMessage(
+                {QStringLiteral("Can't perform one of the following file operations: Open, Seek, Read, Close."),
+                 QStringLiteral("File Error"), MessageIcon::Error, MessageButtons::OkCancel});
+            return;
+        case TableReadStatus::TooShort:
+        case TableReadStatus::NotKv350:
+            toolkit::showWarning(QStringLiteral("The file is not KV350 code-plug file."));
+            return;
+        case TableReadStatus::Ok: break;
+    }
+    replaceImage(read.image);
+    setTitleShownPath(fs::absolute(path).string());
+}
+
+void TfmMain::mnuSaveClick() {
+    if (files_.saveTarget().empty()) {
+        mnuSaveAsClick();
+        return;
+    }
+    if (files_.saveTargetIsDefaultFile()) {
+        const auto answer = toolkit::showMessage(
+            {QStringLiteral("Click OK will save all changes to the default file.\nThis will change all "
+                            "the default values and automatically loaded up by KV350 programming "
+                            "software in the future."),
+             toolkit::kApplicationTitle, MessageIcon::Warning, MessageButtons::YesNo});
+        if (answer != MessageResult::Yes) return;
+    }
+    writeTableFileTo(files_.saveTarget());
+}
+
+void TfmMain::mnuSaveAsClick() {
+    const TableFiles before = files_;
+    files_.clearSaveTarget();
+    const auto chosen = toolkit::askFileName({toolkit::FileDialogRequest::Kind::Save,
+                                              nativePath(files_.startupDirectory()), kTableFilter,
+                                              kTableSuffix});
+    if (!chosen) return;
+    const fs::path target = fs::absolute(fs::path(chosen->toStdString()));
+    files_.confirmSaveAs(target);
+    // A file that could not be written does not become the target of Save.
+    if (!writeTableFileTo(target)) files_ = before;
+}
+
+// A failed save is reported and changes neither the title nor the file on
+// disk; the stamps stay in the image either way.
+bool TfmMain::writeTableFileTo(const fs::path& target) {
+    plug_.StampIdentity();
+    if (!writeTableFile(target, plug_.image())) {
+        toolkit::showWarning(QStringLiteral("Can't save the file %1.").arg(nativePath(target)));
+        return false;
+    }
+    setTitleShownPath(files_.shownPathAfterSave(target));
+    return true;
+}
+
+void TfmMain::LoadDefaultFile() {
+    const fs::path file = files_.defaultFile();
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        // No model check and no message at start-up; a file the program
+        // cannot use (unreadable, too short) leaves the built-in image.
+        const TableReadResult read = readTableFile(file, false);
+        if (read.status == TableReadStatus::Ok) {
+            plug_.replaceAll(read.image);
+            setTitleShownPath(files_.shownPathAfterSave(file));
+        }
+    }
+    RefreshEditors();
+}
+
+void TfmMain::mnuExitClick() { close(); }
+
+void TfmMain::mnuAboutClick() { fmAbout_->exec(); }
+
+}  // namespace kv350

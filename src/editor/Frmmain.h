@@ -1,0 +1,139 @@
+// The main window: menus, the three tab pages, the serial-number group, the
+// status bar with its progress bar, the control arrays the editors index, the
+// proportional scaling on resize, the refresh of every editor after the image
+// was replaced as a whole, and the table-file commands of the File menu.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "codeplug/CodePlug.h"
+#include "codeplug/TableFile.h"
+#include "toolkit/ControlArrays.h"
+
+namespace Ui {
+class TfmMain;
+}
+
+namespace kv350 {
+
+class TfmAbout;
+
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The window works on `plug`, the one code plug of the run. The start-up
+    // directory holds default.tbl and is where the file dialogs open.
+    TfmMain(CodePlug& plug, std::filesystem::path startupDirectory, QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    Ui::TfmMain& form() { return *ui_; }
+    CodePlug& plug() { return plug_; }
+    TableFiles& tableFiles() { return files_; }
+    TfmAbout& aboutBox() { return *fmAbout_; }
+
+    static inline const QString kBaseCaption = QStringLiteral("KV350 V1.1.0");
+    static constexpr int kDesignWidth = 762;
+    static constexpr int kDesignHeight = 698;
+
+    // Control arrays, indexed by each control's Tag.
+    toolkit::ControlArray<QLineEdit> edtCap{"edtCap", 8};
+    toolkit::ControlArray<QCheckBox> chkCapON{"chkCapON", 8};
+    toolkit::ControlArray<QLabel> lblCapFBEn{"lblCapFBEn", 4};
+    toolkit::ControlArray<QLabel> lblCapFBPri{"lblCapFBPri", 4};
+    toolkit::ControlArray<QLabel> lblFBMsgDisp{"lblFBMsgDisp", 4};
+    toolkit::ControlArray<QLabel> lblFBMsgType{"lblFBMsgType", 4};
+    toolkit::ControlArray<QCheckBox> chkCapPri{"chkCapPri", 4};
+    toolkit::ControlArray<QComboBox> cboCapMsgDisp{"cboCapMsgDisp", 4};
+    toolkit::ControlArray<QComboBox> cboCapMsgType{"cboCapMsgType", 4};
+    toolkit::ControlArray<QLabel> lblPGMDAlertLen{"lblPGMDAlertLen", 15};
+    toolkit::ControlArray<QLabel> lblPGMDHistory{"lblPGMDHistory", 15};
+    toolkit::ControlArray<QLabel> lblPGMDMemory{"lblPGMDMemory", 15};
+    toolkit::ControlArray<QLineEdit> edtPrompt{"edtPrompt", 31};
+    toolkit::ControlArray<QCheckBox> chkMenu{"chkMenu", 7};
+    toolkit::ControlArray<QComboBox> cboBatLev{"cboBatLev", 3};
+    toolkit::ControlArray<QPushButton> btnFunBit{"btnFunBit", 4};
+    toolkit::ControlArray<QCheckBox> chkSC{"chkSC", 3};
+
+    QProgressBar* PB1 = nullptr;
+    QTimer Timer1;
+
+    void BuildControlArrays();
+    void CaptureLayout();
+    void ScaleLayout();
+    void RefreshEditors();
+    void FormMouseMove();
+
+    // File menu.
+    void mnuOpenClick();
+    void mnuSaveClick();
+    void mnuSaveAsClick();
+    void mnuExitClick();
+    void LoadDefaultFile();
+    // Help menu.
+    void mnuAboutClick();
+
+    // Status bar: panel 0 the connection state, panel 1 PB1, panel 2 the text
+    // of the operation under way.
+    void setConnectionText(const QString& text);
+    void setConnectionColourConnected(bool connected);
+    void setOperationText(const QString& text);
+    void setPagerMenuEnabled(bool enabled);
+    bool pagerMenuEnabled() const;
+
+    // The layout snapshot taken at creation, for tests and the prompt layout.
+    struct LayoutSlot {
+        QWidget* control;
+        QRect geometry;
+        std::optional<int> fontPointSize;
+    };
+    const std::vector<LayoutSlot>& layoutSnapshot() const { return layout_; }
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+
+    static inline const QString kConnectedText = QStringLiteral(" The Programmed Board Connect !");
+    static inline const QString kDisconnectedText =
+        QStringLiteral(" The Programmed Board Disconnect !");
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect);
+    void connectMenus();
+    void watchMouseMoves();
+    void replaceImage(const Image& image);
+    void setTitleShownPath(const std::string& shownPath);
+    bool writeTableFileTo(const std::filesystem::path& target);
+    bool isVisualControl(const QWidget* widget) const;
+
+    std::unique_ptr<Ui::TfmMain> ui_;
+    CodePlug& plug_;
+    TableFiles files_;
+    std::unique_ptr<TfmAbout> fmAbout_;
+
+    int baseWidth_ = kDesignWidth;
+    int baseHeight_ = kDesignHeight;
+    std::vector<LayoutSlot> layout_;
+    double scaleX_ = 1.0;
+    double scaleY_ = 1.0;
+    bool shown_ = false;
+    bool connectedColour_ = false;
+};
+
+}  // namespace kv350
