@@ -113,10 +113,14 @@ private:
     QWidget* edit_;
 };
 
+// One filter per edit, found again by its name (it has no meta-object of its
+// own to cast by).
 EditEventFilter* filterFor(QWidget* edit) {
-    if (auto* existing = edit->findChild<EditEventFilter*>(QString(), Qt::FindDirectChildrenOnly))
-        return existing;
+    static const QString kName = QStringLiteral("kv350EditEvents");
+    if (QObject* existing = edit->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+        return static_cast<EditEventFilter*>(existing);
     auto* filter = new EditEventFilter(edit);
+    filter->setObjectName(kName);
     edit->installEventFilter(filter);
     return filter;
 }

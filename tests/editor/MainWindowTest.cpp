@@ -1,0 +1,181 @@
+// The main window shell: start-up, menus, status bar, control arrays, scaling
+// and the focus sink.
+#include <QMouseEvent>
+#include <QProgressBar>
+
+#include "editor/MainWindowFixture.h"
+#include "toolkit/PanelStatusBar.h"
+
+namespace kv350 {
+namespace {
+using test::MainWindowFixture;
+
+using MainWindowStart = MainWindowFixture;
+
+TEST_F(MainWindowStart, WithoutDefaultFileShowsTheStampedDefaultImage) {
+    start();
+    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0");
+    EXPECT_EQ(plug.image(), test::stampedDefaultImage());
+    EXPECT_FALSE(window->pagerMenuEnabled());
+    EXPECT_FALSE(ui().mnuRead->isEnabled());
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
+    EXPECT_EQ(statusBar->panelText(0), " The Programmed Board Disconnect !");
+    EXPECT_TRUE(window->Timer1.isActive());
+    EXPECT_EQ(window->Timer1.interval(), 3000);
+    EXPECT_EQ(ui().PageControl1->currentWidget(), ui().TabSheet1);
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(window->size(), QSize(762, 698));
+}
+
+TEST_F(MainWindowStart, DisconnectedPanelIsRedAndProgressSitsInPanelOne) {
+    start();
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
+    const QImage bar = statusBar->grab().toImage();
+    bool red = false;
+    const QRect panel0 = statusBar->panelRect(0);
+    for (int x = panel0.left(); x < panel0.right() && !red; ++x)
+        for (int y = panel0.top(); y < panel0.bottom() && !red; ++y)
+            red = bar.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_TRUE(red);
+    EXPECT_EQ(window->PB1->parentWidget(), statusBar);
+    EXPECT_EQ(window->PB1->geometry().left(), statusBar->panelRect(1).left());
+    EXPECT_EQ(window->PB1->width(), 150);
+    EXPECT_TRUE(window->PB1->isVisible());
+}
+
+TEST_F(MainWindowStart, MenusCarryTheirShortcuts) {
+    start();
+    EXPECT_EQ(ui().mnuOpen->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(ui().mnuSave->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(ui().mnuExit->shortcut(), QKeySequence("Ctrl+E"));
+    EXPECT_EQ(ui().mnuRead->shortcut(), QKeySequence("F3"));
+    EXPECT_EQ(ui().mnuWrite->shortcut(), QKeySequence("F4"));
+    EXPECT_EQ(ui().mnuVerfy->shortcut(), QKeySequence("F9"));
+    EXPECT_EQ(ui().mnuVerfy->text(), "Verfy");
+    EXPECT_EQ(ui().mnuPager->title(), "&Pager");
+    window->setPagerMenuEnabled(true);
+    EXPECT_TRUE(window->pagerMenuEnabled());
+    EXPECT_TRUE(ui().mnuWrite->isEnabled());
+}
+
+TEST_F(MainWindowStart, EveryControlArrayIsFullAndIndexedByTag) {
+    start();
+    auto full = [](const auto& array, const char* prefix) {
+        int index = 0;
+        for (auto* control : array) {
+            EXPECT_NE(control, nullptr) << prefix << index;
+            if (control) {
+                EXPECT_EQ(toolkit::tagOf(control), index) << prefix;
+            }
+            ++index;
+        }
+    };
+    full(window->edtCap, "edtCap");
+    full(window->chkCapON, "chkCapON");
+    full(window->lblCapFBEn, "lblCapFBEn");
+    full(window->lblCapFBPri, "lblCapFBPri");
+    full(window->lblFBMsgDisp, "lblFBMsgDisp");
+    full(window->lblFBMsgType, "lblFBMsgType");
+    full(window->chkCapPri, "chkCapPri");
+    full(window->cboCapMsgDisp, "cboCapMsgDisp");
+    full(window->cboCapMsgType, "cboCapMsgType");
+    full(window->lblPGMDAlertLen, "lblPGMDAlertLen");
+    full(window->lblPGMDHistory, "lblPGMDHistory");
+    full(window->lblPGMDMemory, "lblPGMDMemory");
+    full(window->edtPrompt, "edtPrompt");
+    full(window->chkMenu, "chkMenu");
+    full(window->cboBatLev, "cboBatLev");
+    full(window->btnFunBit, "btnFunBit");
+    full(window->chkSC, "chkSC");
+    EXPECT_EQ(window->edtPrompt[26]->objectName(), "edtPrompt26");
+    EXPECT_EQ(window->cboBatLev[2]->objectName(), "cboBatLev2");
+    EXPECT_EQ(ui().btnMsgStatusSet->text(), "Msg Status\nSetting");
+}
+
+TEST_F(MainWindowStart, TheThreePagesAndTheirGroups) {
+    start();
+    EXPECT_EQ(ui().PageControl1->count(), 3);
+    EXPECT_EQ(ui().PageControl1->tabText(0), "Frequency && Capcode");
+    EXPECT_EQ(ui().PageControl1->tabText(1), "Alert && Status");
+    EXPECT_EQ(ui().PageControl1->tabText(2), "Prompts Edit");
+    EXPECT_EQ(ui().grpCapcode->title(), "Capcode( Decimal Address )");
+    EXPECT_EQ(ui().grpMsgStatus->title(),
+              "Message Type Status( PG:Personal && Group   M:Mail Drop )");
+    EXPECT_EQ(ui().grpAutoInc->title(), "Auto Increase 1 After Write");
+    EXPECT_EQ(ui().grpAlerts->title(), "Alerts and Status");
+    EXPECT_EQ(ui().grpMenu->title(), "Menu Of Pager");
+    EXPECT_EQ(ui().grpManualWrite->title(), "Manual Write");
+    EXPECT_EQ(ui().grpPrompts->title(), "Prompts");
+    EXPECT_EQ(ui().grpSerialNo->title(), "Serial No.");
+    EXPECT_EQ(ui().edtNull->size(), QSize(0, 0));
+}
+
+class Scaling : public MainWindowFixture {
+protected:
+    void expectScaled(double x, double y, bool fontsScaled) {
+        for (const auto& slot : window->layoutSnapshot()) {
+            const QRect& design = slot.geometry;
+            const QRect now = slot.control->geometry();
+            const QString name = slot.control->objectName();
+            EXPECT_EQ(now.left(), int(design.left() * x)) << name.toStdString();
+            EXPECT_EQ(now.top(), int(design.top() * y)) << name.toStdString();
+            EXPECT_EQ(now.width(), int(design.width() * x)) << name.toStdString();
+            EXPECT_EQ(now.height(), int(design.height() * y)) << name.toStdString();
+            if (!slot.fontPointSize) continue;
+            const int expected = fontsScaled ? int(*slot.fontPointSize * std::min(x, y))
+                                             : *slot.fontPointSize;
+            EXPECT_EQ(slot.control->font().pointSize(), expected)
+                << name.toStdString();
+        }
+    }
+};
+
+TEST_F(Scaling, FollowsTheWindowAndRestoresTheDesignExactly) {
+    start();
+    ASSERT_GT(window->layoutSnapshot().size(), 250u);  // every control of the three pages
+    window->resize(1524, 1396);
+    expectScaled(2.0, 2.0, true);
+    EXPECT_EQ(ui().edtCap0->font().pointSize(), 16);
+
+    window->resize(1524, 698);  // wider only: F = 1
+    expectScaled(2.0, 1.0, false);
+
+    window->resize(381, 698);  // halved, fonts truncated: 8 points become 4, 9 become 4
+    expectScaled(0.5, 1.0, true);
+    EXPECT_EQ(ui().edtCap0->font().pointSize(), 4);
+    EXPECT_EQ(ui().edtPrompt1->font().pointSize(), 4);
+
+    window->resize(762, 698);
+    expectScaled(1.0, 1.0, false);
+    for (const auto& slot : window->layoutSnapshot()) EXPECT_EQ(slot.control->geometry(), slot.geometry);
+}
+
+TEST_F(Scaling, AFontThatWouldVanishStaysAndTheOthersGoOn) {
+    start();
+    window->resize(76, 698);  // F = 0.0997...: every font would become 0
+    const auto& snapshot = window->layoutSnapshot();
+    EXPECT_EQ(ui().edtCap0->font().pointSize(), 8);
+    EXPECT_EQ(snapshot.back().control->geometry().width(),
+              int(snapshot.back().geometry.width() * window->scaleX()));
+    window->resize(762, 698);
+    for (const auto& slot : snapshot) EXPECT_EQ(slot.control->geometry(), slot.geometry);
+}
+
+TEST_F(MainWindowStart, MouseOverABareGroupCommitsTheEdit) {
+    start();
+    ui().edtFreq->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(ui().edtFreq->hasFocus());
+    // Over the edit itself nothing happens.
+    const QPointF onEdit = ui().edtFreq->geometry().center();
+    QMouseEvent overEdit(QEvent::MouseMove, onEdit, ui().grpFrequency->mapToGlobal(onEdit),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(ui().grpFrequency, &overEdit);  // what reaches the group from a child
+    EXPECT_FALSE(ui().edtNull->hasFocus());
+    const QPoint bare(ui().grpFrequency->width() - 4, ui().grpFrequency->height() - 4);
+    ASSERT_EQ(ui().grpFrequency->childAt(bare), nullptr);
+    QTest::mouseMove(ui().grpFrequency, bare);
+    EXPECT_TRUE(ui().edtNull->hasFocus());
+}
+
+}  // namespace
+}  // namespace kv350
