@@ -1,0 +1,57 @@
+// Renders every page of the main window, at the design size and at double
+// size, into the directory given as the only argument.
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <cstdio>
+
+#include "codeplug/CodePlug.h"
+#include "editor/Frmabout.h"
+#include "editor/Frmmain.h"
+#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
+#include "ui_Frmmain.h"
+
+namespace {
+
+// Lets the window lay itself out and paint before it is grabbed.
+void settle() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void save(QWidget& widget, const QString& file) {
+    settle();
+    if (!widget.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kv350::toolkit::Application app(argc, argv);
+    kv350::toolkit::installFontSubstitutes();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kv350-screenshots OUTPUT-DIRECTORY\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir startup;  // no default.tbl: the built-in image
+
+    kv350::CodePlug plug;
+    kv350::TfmMain window(plug, startup.path().toStdString());
+    window.show();
+    const char* pages[] = {"page-frequency-capcode", "page-alert-status", "page-prompts-edit"};
+    for (const QString& suffix : {QString(), QStringLiteral("-2x")}) {
+        if (!suffix.isEmpty()) window.resize(2 * window.width(), 2 * window.height());
+        for (int page = 0; page < 3; ++page) {
+            window.form().PageControl1->setCurrentIndex(page);
+            save(window, out.filePath(QString::fromLatin1(pages[page]) + suffix + ".png"));
+        }
+    }
+    window.aboutBox().show();
+    save(window.aboutBox(), out.filePath(QStringLiteral("about.png")));
+    return 0;
+}
