@@ -17,7 +17,8 @@ constexpr std::array<TtyFamily, 3> kFamilies = {{{"ttyS", 1}, {"ttyUSB", 33}, {"
 
 // A decimal without sign, leading "+" or trailing text; nullopt otherwise.
 std::optional<int> parseDecimal(std::string_view text) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
+    if (text.empty() || text.size() > 4 || text.front() < '0' || text.front() > '9')
+        return std::nullopt;
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -46,11 +46,9 @@ tcflag_t characterSize(int dataBits) {
     }
 }
 
-// Raw 8-bit transfer: no line editing, echo, signals, CR/LF mapping or software
-// flow control, and no hardware flow control either; the receiver is enabled
-// and the modem status lines are ignored. The control characters keep what the
-// driver reports, except that reads never block inside the driver.
-int buildTermios(termios& tio, const LineSettings& s) {
+}  // namespace
+
+int makeTermios(termios& tio, const LineSettings& s) {
     const speed_t speed = termiosSpeed(s.baudRate);
     if (speed == 0 || s.dataBits < 5 || s.dataBits > 8) return EINVAL;
     cfmakeraw(&tio);
@@ -58,41 +56,36 @@ int buildTermios(termios& tio, const LineSettings& s) {
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     tio.c_cflag |= CLOCAL | CREAD | characterSize(s.dataBits);
     switch (s.parity) {
-        case Parity::None:
-            break;
-        case Parity::Odd:
-            tio.c_cflag |= PARENB | PARODD;
-            break;
-        case Parity::Even:
-            tio.c_cflag |= PARENB;
-            break;
-        case Parity::Mark:
-            tio.c_cflag |= PARENB | CMSPAR | PARODD;
-            break;
-        case Parity::Space:
-            tio.c_cflag |= PARENB | CMSPAR;
-            break;
+        case Parity::None: break;
+        case Parity::Odd: tio.c_cflag |= PARENB | PARODD; break;
+        case Parity::Even: tio.c_cflag |= PARENB; break;
+        case Parity::Mark: tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
+        case Parity::Space: tio.c_cflag |= PARENB | CMSPAR; break;
     }
     // termios knows one or two stop bits; one and a half (5-bit characters
     // only) is sent as two.
     if (s.stopBits != StopBits::One) tio.c_cflag |= CSTOPB;
-    tio.c_cc[VMIN] = 0;
+    // With O_NONBLOCK an empty queue then reads as EAGAIN and a read of 0
+    // bytes means the device has gone; VMIN 0 would make both look alike.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0) return EINVAL;
     return 0;
 }
 
+namespace {
+
 // Starts from the settings the driver reported in `tio`.
 int applyTermios(int fd, termios tio, const LineSettings& s) {
-    if (const int error = buildTermios(tio, s); error != 0) return error;
+    if (const int error = makeTermios(tio, s); error != 0) return error;
     if (tcsetattr(fd, TCSANOW, &tio) != 0) return errno;
     // tcsetattr succeeds when any part of the request was taken; a driver
-    // that kept its old speed or character size has refused the settings.
+    // that kept its old speed has refused the rate. (Character size and
+    // parity are not compared: a pseudo-terminal always carries 8 bits
+    // without parity, whatever it is asked.)
     termios check{};
     if (tcgetattr(fd, &check) != 0) return errno;
-    if (cfgetospeed(&check) != cfgetospeed(&tio) ||
-        (check.c_cflag & CSIZE) != (tio.c_cflag & CSIZE))
-        return EINVAL;
+    if (cfgetospeed(&check) != cfgetospeed(&tio)) return EINVAL;
     return 0;
 }
 

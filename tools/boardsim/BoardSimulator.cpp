@@ -199,6 +199,7 @@ void BoardSimulator::handle(const Frame& frame) {
         return;
     }
     ++handled_;
+    if (options_.silence) return;
 
     const std::uint8_t group = b[10], direction = b[11], length = b[12];
     const std::size_t address = std::size_t{b[13]} << 8 | b[14];
@@ -228,7 +229,6 @@ void BoardSimulator::handle(const Frame& frame) {
         return;
     }
     if (stored && !options_.dumpFile.empty()) dumpMemory();
-    if (options_.silence) return;
 
     if (options_.badChecksum) ++reply.back();
     std::vector<std::uint8_t> out;

@@ -17,6 +17,9 @@ public:
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     int masterFd() const { return master_; }
+    // The slave descriptor held since before the program opened the device;
+    // reads the line settings even while the program holds it exclusively.
+    int heldSlaveFd() const { return slaveHold_; }
     const std::string& slavePath() const { return slavePath_; }
     bool isOpen() const { return master_ >= 0; }
 
