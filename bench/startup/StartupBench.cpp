@@ -16,6 +16,8 @@
 #include "codeplug/CodePlug.h"
 #include "editor/Frmabout.h"
 #include "editor/Frmmain.h"
+#include "link/CommPort.h"
+#include "platform/Roots.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
 
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
     kv350::toolkit::installFontSubstitutes();
     app.setWindowIcon(QIcon(kv350::TfmAbout::productPicture()));
     kv350::CodePlug plug;
-    kv350::TfmMain fmMain(plug, std::filesystem::current_path());
+    kv350::TCommPort commPort;
+    kv350::TfmMain fmMain(plug, commPort, kv350::sysfsRootFromEnvironment(),
+                          std::filesystem::current_path());
     FirstPaint firstPaint;
     fmMain.installEventFilter(&firstPaint);
     fmMain.show();

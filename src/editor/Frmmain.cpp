@@ -31,10 +31,14 @@ QString nativePath(const fs::path& path) {
 
 }  // namespace
 
-TfmMain::TfmMain(CodePlug& plug, fs::path startupDirectory, QWidget* parent)
+TfmMain::TfmMain(CodePlug& plug, TCommPort& port, fs::path sysfsRoot, fs::path startupDirectory,
+                 QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TfmMain>()),
       plug_(plug),
+      port_(port),
+      link_(port),
+      watch_(port, link_, *this, std::move(sysfsRoot)),
       files_(std::move(startupDirectory)) {
     ui_->setupUi(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -58,7 +62,9 @@ void TfmMain::FormCreate() {
     }
 
     auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1);
-    statusBar->setPanels({{300, kDisconnectedText, true}, {150, QString(), true}, {50, QString(), false}});
+    statusBar->setPanels({{300, QString::fromLatin1(kDisconnectText), true},
+                          {150, QString(), true},
+                          {50, QString(), false}});
     statusBar->setDrawPanelHandler(
         [this](QPainter& painter, int panel, const QRect& rect) { StatusBar1DrawPanel(painter, panel, rect); });
     PB1 = new QProgressBar(statusBar);
@@ -67,7 +73,8 @@ void TfmMain::FormCreate() {
     PB1->setTextVisible(false);
     PB1->hide();
 
-    Timer1.setInterval(3000);
+    Timer1.setInterval(ConnectionWatch::kTimer1IntervalMs);
+    connect(&Timer1, &QTimer::timeout, this, [this] { watch_.Timer1Timer(); });
 
     connectMenus();
     watchMouseMoves();
@@ -154,10 +161,9 @@ void TfmMain::showEvent(QShowEvent* event) {
 }
 
 void TfmMain::FormShow() {
-    setPagerMenuEnabled(false);
-    setConnectionColourConnected(false);
-    setConnectionText(kDisconnectedText);
-    Timer1.start();
+    // Pager menu off, the disconnected state in red, and Timer1 on: the first
+    // watch cycle runs one interval after the window appears.
+    watch_.start();
     plug_.StampIdentity();
     LoadDefaultFile();
 }
@@ -208,7 +214,8 @@ void TfmMain::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rec
         QFont font(QStringLiteral("Tahoma"));
         font.setPointSize(statusBar->font().pointSize());
         painter.setFont(font);
-        painter.setPen(connectedColour_ ? QColor(0, 0, 148) : QColor(255, 0, 0));
+        const Rgb colour = kv350::connectionColour(watch_.BoardConnected());
+        painter.setPen(QColor(colour.red, colour.green, colour.blue));
         painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          statusBar->panelText(0));
     } else if (panel == 1) {
@@ -217,13 +224,34 @@ void TfmMain::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rec
     }
 }
 
-void TfmMain::setConnectionText(const QString& text) {
-    static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->setPanelText(0, text);
+void TfmMain::setConnectionText(const std::string& text) {
+    static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->setPanelText(0, QString::fromStdString(text));
 }
 
-void TfmMain::setConnectionColourConnected(bool connected) {
-    connectedColour_ = connected;
-    ui_->StatusBar1->update();
+QString TfmMain::connectionText() const {
+    return static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->panelText(0);
+}
+
+void TfmMain::setConnectionColour(Rgb colour) {
+    connectionColour_ = colour;
+    QPalette palette = ui_->StatusBar1->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+    ui_->StatusBar1->setPalette(palette);
+}
+
+void TfmMain::setConnectionToolTip(const std::string& text) {
+    static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->setPanelToolTip(0, QString::fromStdString(text));
+}
+
+QString TfmMain::connectionToolTip() const {
+    return static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->panelToolTip(0);
+}
+
+void TfmMain::setTimer1Enabled(bool enabled) {
+    if (enabled)
+        Timer1.start();
+    else
+        Timer1.stop();
 }
 
 void TfmMain::setOperationText(const QString& text) {

@@ -19,6 +19,10 @@
 
 #include "codeplug/CodePlug.h"
 #include "codeplug/TableFile.h"
+#include "link/CommPort.h"
+#include "link/ConnectionView.h"
+#include "link/ConnectionWatch.h"
+#include "link/PagerLink.h"
 #include "toolkit/ControlArrays.h"
 
 namespace Ui {
@@ -29,16 +33,22 @@ namespace kv350 {
 
 class TfmAbout;
 
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow, public ConnectionView {
     Q_OBJECT
 public:
-    // The window works on `plug`, the one code plug of the run. The start-up
-    // directory holds default.tbl and is where the file dialogs open.
-    TfmMain(CodePlug& plug, std::filesystem::path startupDirectory, QWidget* parent = nullptr);
+    // The window works on `plug` and `port`, the one code plug and the one
+    // serial port of the run; the connection watch lists the serial devices
+    // under `sysfsRoot`. The start-up directory holds default.tbl and is where
+    // the file dialogs open.
+    TfmMain(CodePlug& plug, TCommPort& port, std::filesystem::path sysfsRoot,
+            std::filesystem::path startupDirectory, QWidget* parent = nullptr);
     ~TfmMain() override;
 
     Ui::TfmMain& form() { return *ui_; }
     CodePlug& plug() { return plug_; }
+    TCommPort& commPort() { return port_; }
+    PagerLink& pagerLink() { return link_; }
+    ConnectionWatch& watch() { return watch_; }
     TableFiles& tableFiles() { return files_; }
     TfmAbout& aboutBox() { return *fmAbout_; }
 
@@ -85,11 +95,18 @@ public:
 
     // Status bar: panel 0 the connection state, panel 1 PB1, panel 2 the text
     // of the operation under way.
-    void setConnectionText(const QString& text);
-    void setConnectionColourConnected(bool connected);
     void setOperationText(const QString& text);
-    void setPagerMenuEnabled(bool enabled);
     bool pagerMenuEnabled() const;
+    QString connectionText() const;
+    QString connectionToolTip() const;
+    Rgb connectionColour() const { return connectionColour_; }
+
+    // The connection watch's view of the window.
+    void setConnectionText(const std::string& text) override;
+    void setConnectionColour(Rgb colour) override;
+    void setConnectionToolTip(const std::string& text) override;
+    void setPagerMenuEnabled(bool enabled) override;
+    void setTimer1Enabled(bool enabled) override;
 
     // The layout snapshot taken at creation, for tests and the prompt layout.
     struct LayoutSlot {
@@ -100,10 +117,6 @@ public:
     const std::vector<LayoutSlot>& layoutSnapshot() const { return layout_; }
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
-
-    static inline const QString kConnectedText = QStringLiteral(" The Programmed Board Connect !");
-    static inline const QString kDisconnectedText =
-        QStringLiteral(" The Programmed Board Disconnect !");
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +137,9 @@ private:
 
     std::unique_ptr<Ui::TfmMain> ui_;
     CodePlug& plug_;
+    TCommPort& port_;
+    PagerLink link_;
+    ConnectionWatch watch_;
     TableFiles files_;
     std::unique_ptr<TfmAbout> fmAbout_;
 
@@ -133,7 +149,7 @@ private:
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
     bool shown_ = false;
-    bool connectedColour_ = false;
+    Rgb connectionColour_ = kDisconnectedColour;
 };
 
 }  // namespace kv350

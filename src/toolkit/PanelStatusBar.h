@@ -28,6 +28,7 @@ public:
     void setDrawPanelHandler(DrawPanelHandler handler) { drawPanel_ = std::move(handler); }
     // The panel whose tooltip this is (empty: none).
     void setPanelToolTip(int index, const QString& tip);
+    const QString& panelToolTip(int index) const { return toolTips_[std::size_t(index)]; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

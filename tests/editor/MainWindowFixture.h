@@ -1,5 +1,6 @@
 // A main window over its own code plug, started in a temporary start-up
-// directory with message boxes and file dialogs recorded.
+// directory with message boxes and file dialogs recorded. Its serial port and
+// device list point at an empty tree, so the connection watch finds nothing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     // Creates and shows the window; call after putting files into `dir`.
     void start() {
-        window = std::make_unique<TfmMain>(plug, dir.path());
+        std::filesystem::create_directories(dir / "sys");
+        std::filesystem::create_directories(dir / "dev");
+        port = std::make_unique<TCommPort>(dir / "dev");
+        window = std::make_unique<TfmMain>(plug, *port, dir / "sys", dir.path());
         window->show();
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -30,6 +34,7 @@ protected:
     MessageRecorder messages;
     FileDialogRecorder dialogs;
     CodePlug plug;
+    std::unique_ptr<TCommPort> port;
     std::unique_ptr<TfmMain> window;
 };
 

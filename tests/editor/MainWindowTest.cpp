@@ -18,8 +18,7 @@ TEST_F(MainWindowStart, WithoutDefaultFileShowsTheStampedDefaultImage) {
     EXPECT_EQ(plug.image(), test::stampedDefaultImage());
     EXPECT_FALSE(window->pagerMenuEnabled());
     EXPECT_FALSE(ui().mnuRead->isEnabled());
-    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
-    EXPECT_EQ(statusBar->panelText(0), " The Programmed Board Disconnect !");
+    EXPECT_EQ(window->connectionText(), " The Programmed Board Disconnect !");
     EXPECT_TRUE(window->Timer1.isActive());
     EXPECT_EQ(window->Timer1.interval(), 3000);
     EXPECT_EQ(ui().PageControl1->currentWidget(), ui().TabSheet1);

@@ -10,6 +10,7 @@
 #include "codeplug/CodePlug.h"
 #include "editor/Frmabout.h"
 #include "editor/Frmmain.h"
+#include "link/CommPort.h"
 #include "toolkit/Application.h"
 #include "toolkit/Fonts.h"
 #include "ui_Frmmain.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     QTemporaryDir startup;  // no default.tbl: the built-in image
 
     kv350::CodePlug plug;
-    kv350::TfmMain window(plug, startup.path().toStdString());
+    kv350::TCommPort port(startup.path().toStdString());  // no devices: nothing is probed
+    kv350::TfmMain window(plug, port, startup.path().toStdString(), startup.path().toStdString());
     window.show();
     const char* pages[] = {"page-frequency-capcode", "page-alert-status", "page-prompts-edit"};
     for (const QString& suffix : {QString(), QStringLiteral("-2x")}) {
