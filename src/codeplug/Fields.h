@@ -178,6 +178,30 @@ inline constexpr std::array<Field, 4> FunPriority{FunPriority0, FunPriority1, Fu
 inline constexpr std::array<Field, 4> FunDisp{FunDisp0, FunDisp1, FunDisp2, FunDisp3};
 inline constexpr std::array<Field, 4> FunMsgType{FunMsgType0, FunMsgType1, FunMsgType2,
                                                  FunMsgType3};
+// Priority bit of capcode #k+1 (k = 0..3).
+inline constexpr auto CapPriority = [] {
+    std::array<Field, 4> row{};
+    for (std::size_t k = 0; k < 4; ++k)
+        row[k] = bits(CapPriorityBits.offset, std::uint8_t(k), 1);
+    return row;
+}();
+
+// Function bit i (A = 0 .. D = 3) of capcode #c+1 (c = 0..3). The pager keeps the
+// enables in bits 0..3 (A = bit 0) and the priority alerts in bits 7..4 (A = bit 7);
+// the display codes are nibbles, A the high nibble of the first byte.
+constexpr Field funEnableBit(int c, int i) {
+    return bits(FunEnable[std::size_t(c)].offset, std::uint8_t(i), 1);
+}
+constexpr Field funPriorityBit(int c, int i) {
+    return bits(FunPriority[std::size_t(c)].offset, std::uint8_t(7 - i), 1);
+}
+constexpr Field funDispNibble(int c, int i) {
+    return bits(std::uint16_t(FunDisp[std::size_t(c)].offset + i / 2), std::uint8_t(4 - 4 * (i % 2)),
+                4);
+}
+constexpr Field funMsgTypeByte(int c, int i) {
+    return FunMsgType[std::size_t(c)].byteAt(std::uint16_t(i));
+}
 
 }  // namespace field
 
@@ -256,5 +280,7 @@ constexpr std::uint16_t PromptOffset(int k) {
 inline constexpr int kCapcodeCount = 8;
 inline constexpr int kPromptCount = 31;
 inline constexpr int kMailDropCount = 14;
+inline constexpr int kFunctionBitCapcodes = 4;  // capcodes #1..#4 carry function bits
+inline constexpr int kFunctionBitCount = 4;     // A..D
 
 }  // namespace kv350

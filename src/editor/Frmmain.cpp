@@ -8,7 +8,10 @@
 #include <QStackedWidget>
 #include <cmath>
 
+#include "editor/CapcodeEditor.h"
+#include "editor/FrequencyEditor.h"
 #include "editor/Frmabout.h"
+#include "editor/Frmfunbitset.h"
 #include "toolkit/FileDialog.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/PanelStatusBar.h"
@@ -44,6 +47,7 @@ TfmMain::TfmMain(CodePlug& plug, TCommPort& port, fs::path sysfsRoot, fs::path s
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
+    fmFunBitSet_ = std::make_unique<TfmFunBitSet>(plug_, capcodes_->FunBitCapcode, this);
     fmAbout_ = std::make_unique<TfmAbout>(this);
 }
 
@@ -51,6 +55,8 @@ TfmMain::~TfmMain() = default;
 
 void TfmMain::FormCreate() {
     BuildControlArrays();
+    frequency_ = std::make_unique<FrequencyEditor>(*this);
+    capcodes_ = std::make_unique<CapcodeEditor>(*this);
 
     ui_->btnMsgStatusSet->setText(QStringLiteral("%1\n%2").arg("Msg Status", "Setting"));
     const QColor buttonText(63, 60, 60);
@@ -60,6 +66,8 @@ void TfmMain::FormCreate() {
         palette.setColor(QPalette::ButtonText, buttonText);
         button->setPalette(palette);
     }
+    capcodes_->AutoIncCap1 = false;
+    capcodes_->AutoIncCap2 = false;
 
     auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1);
     statusBar->setPanels({{300, QString::fromLatin1(kDisconnectText), true},
@@ -174,6 +182,11 @@ void TfmMain::RefreshEditors() {
     // Each editor rewrites its controls from the image, in a fixed order: the
     // alert page's option combos come before the prompts whose layout they
     // decide, and the serial number comes last.
+    frequency_->ShowFrequency();
+    frequency_->ShowBaudRate();
+    frequency_->ShowBandwidth();
+    capcodes_->ShowCapcodes();
+    capcodes_->ShowFunctionBitSummary();
 }
 
 // ---- Focus sink
@@ -271,6 +284,7 @@ bool TfmMain::pagerMenuEnabled() const { return ui_->mnuPager->menuAction()->isE
 
 void TfmMain::replaceImage(const Image& image) {
     plug_.replaceAll(image);
+    frequency_->SelectRangeFromImage();
     RefreshEditors();
 }
 
@@ -355,6 +369,7 @@ void TfmMain::LoadDefaultFile() {
             setTitleShownPath(files_.shownPathAfterSave(file));
         }
     }
+    frequency_->SelectRangeFromImage();
     RefreshEditors();
 }
 

@@ -32,6 +32,9 @@ class TfmMain;
 namespace kv350 {
 
 class TfmAbout;
+class CapcodeEditor;
+class FrequencyEditor;
+class TfmFunBitSet;
 
 class TfmMain : public QMainWindow, public ConnectionView {
     Q_OBJECT
@@ -51,6 +54,10 @@ public:
     ConnectionWatch& watch() { return watch_; }
     TableFiles& tableFiles() { return files_; }
     TfmAbout& aboutBox() { return *fmAbout_; }
+    // The editors of the page "Frequency & Capcode" and the function-bit dialog.
+    FrequencyEditor& frequency() { return *frequency_; }
+    CapcodeEditor& capcodes() { return *capcodes_; }
+    TfmFunBitSet& funBitDialog() { return *fmFunBitSet_; }
 
     static inline const QString kBaseCaption = QStringLiteral("KV350 V1.1.0");
     static constexpr int kDesignWidth = 762;
@@ -142,6 +149,9 @@ private:
     ConnectionWatch watch_;
     TableFiles files_;
     std::unique_ptr<TfmAbout> fmAbout_;
+    std::unique_ptr<FrequencyEditor> frequency_;
+    std::unique_ptr<CapcodeEditor> capcodes_;
+    std::unique_ptr<TfmFunBitSet> fmFunBitSet_;
 
     int baseWidth_ = kDesignWidth;
     int baseHeight_ = kDesignHeight;
