@@ -231,12 +231,10 @@ void BoardSimulator::handle(const Frame& frame) {
     if (stored && !options_.dumpFile.empty()) dumpMemory();
 
     if (options_.badChecksum) ++reply.back();
-    std::vector<std::uint8_t> out;
-    if (options_.noiseBefore) out.assign(kNoise.begin(), kNoise.end());
-    out.insert(out.end(), reply.begin(), reply.end());
-    if (options_.trailingByte) out.push_back(0x00);
-    log("out", out.data(), out.size());
-    send(out);
+    if (options_.noiseBefore) reply.insert(reply.begin(), kNoise.begin(), kNoise.end());
+    if (options_.trailingByte) reply.push_back(0x00);
+    log("out", reply.data(), reply.size());
+    send(reply);
 }
 
 void BoardSimulator::run() {
