@@ -54,7 +54,7 @@ TEST(BoardSimCommandLine, ParsesEveryOption) {
     const sim::CommandLine cl = sim::parseCommandLine(
         {"--root", "/tmp/r", "--image", (dir / "pager.tbl").string(), "--dump", "d.bin", "--log",
          "l.txt", "--pace", "--trailing-byte", "--fault", "noise-before", "--fault",
-         "hangup-after=3", "--fault", "refuse-write"});
+         "hangup-after=3", "--fault", "refuse-write", "--faults-from", "2"});
     EXPECT_EQ(cl.root, fs::path("/tmp/r"));
     EXPECT_EQ(cl.options.memory[0], 0x42);
     EXPECT_EQ(cl.options.memory[1151], 0x00);
@@ -64,6 +64,7 @@ TEST(BoardSimCommandLine, ParsesEveryOption) {
     EXPECT_TRUE(cl.options.pace && cl.options.trailingByte);
     EXPECT_TRUE(cl.options.noiseBefore && cl.options.refuseWrite);
     EXPECT_EQ(cl.options.hangUpAfter, 3);
+    EXPECT_EQ(cl.options.faultsFrom, 2);
     EXPECT_FALSE(cl.options.silence || cl.options.badChecksum || cl.options.otherModel);
 
     const sim::PagerMemory erased = sim::parseCommandLine({"--erased"}).options.memory;
@@ -81,6 +82,8 @@ TEST(BoardSimCommandLine, RefusesWhatItCannotDo) {
         {"--fault", "hangup-after="},
         {"--fault", "hangup-after=x"},
         {"--fault", "hangup-after=-1"},
+        {"--faults-from", "x"},
+        {"--faults-from", "-2"},
         {"--image", (dir / "missing.tbl").string()},
         {"--image", (dir / "short.tbl").string()},
         {"--image", (dir / "short.tbl").string(), "--erased"},
@@ -177,6 +180,26 @@ TEST_F(BoardSimLinkTest, HangsUpAfterTheGivenNumberOfFrames) {
     EXPECT_TRUE(told);
     EXPECT_EQ(board.framesReceived(), 3);
     EXPECT_THROW(port.BytesWaiting(), ECommError);
+}
+
+TEST_F(BoardSimLinkTest, FaultsStartAtTheGivenRequest) {
+    sim::SimulatorOptions options;
+    options.faultsFrom = 2;
+    options.refuseWrite = true;
+    options.silence = true;
+    sim::BoardSimulator& board = plug(options);
+    std::array<std::uint8_t, 1152> source{};
+    source.fill(0x77);
+    EXPECT_TRUE(link.ProbeBoard());
+    EXPECT_TRUE(link.WriteBlock(source, 0, 128)) << "request 1 is answered plainly";
+    EXPECT_EQ(board.memory()[0], 0x77);
+    EXPECT_FALSE(link.ProbeBoard()) << "request 2 meets the silence";
+    EXPECT_EQ(board.framesReceived(), 3);
+
+    sim::PagerMemory other = sim::erasedPagerMemory();
+    other[1056] = 'X';
+    board.setMemory(other);
+    EXPECT_EQ(board.memory(), other);
 }
 
 TEST_F(BoardSimLinkTest, OtherModelChangesOnlyTheModelName) {

@@ -109,6 +109,11 @@ PagerMemory BoardSimulator::memory() const {
     return memory_;
 }
 
+void BoardSimulator::setMemory(const PagerMemory& memory) {
+    std::lock_guard lock(memoryMutex_);
+    memory_ = memory;
+}
+
 void BoardSimulator::hangUp() {
     hangUpRequested_ = true;
     const char wake = 'h';
@@ -198,8 +203,8 @@ void BoardSimulator::handle(const Frame& frame) {
         doHangUp();
         return;
     }
-    ++handled_;
-    if (options_.silence) return;
+    const bool faulty = handled_++ >= options_.faultsFrom;
+    if (faulty && options_.silence) return;
 
     const std::uint8_t group = b[10], direction = b[11], length = b[12];
     const std::size_t address = std::size_t{b[13]} << 8 | b[14];
@@ -216,13 +221,14 @@ void BoardSimulator::handle(const Frame& frame) {
         // The length byte of a read reply is the data count.
         reply = buildFrame('3', 'R', data);
     } else if (group == '3' && direction == 'S' && length >= 2) {
-        if (!options_.refuseWrite) {
+        const bool refuse = faulty && options_.refuseWrite;
+        if (!refuse) {
             std::lock_guard lock(memoryMutex_);
             for (std::size_t i = 0; i + 2 < length && address + i < kPagerMemorySize; ++i)
                 memory_[address + i] = b[15 + i];
             stored = true;
         }
-        reply = buildFrame('3', 'S', {options_.refuseWrite ? kNak : kAck});
+        reply = buildFrame('3', 'S', {refuse ? kNak : kAck});
     } else if (group == '5' && direction == 'R' && length == 3) {
         reply = buildFrame('5', 'R', {kProbePayload.begin(), kProbePayload.end()});
     } else {
@@ -230,8 +236,8 @@ void BoardSimulator::handle(const Frame& frame) {
     }
     if (stored && !options_.dumpFile.empty()) dumpMemory();
 
-    if (options_.badChecksum) ++reply.back();
-    if (options_.noiseBefore) reply.insert(reply.begin(), kNoise.begin(), kNoise.end());
+    if (faulty && options_.badChecksum) ++reply.back();
+    if (faulty && options_.noiseBefore) reply.insert(reply.begin(), kNoise.begin(), kNoise.end());
     if (options_.trailingByte) reply.push_back(0x00);
     log("out", reply.data(), reply.size());
     send(reply);

@@ -44,6 +44,9 @@ struct SimulatorOptions {
     bool refuseWrite = false;        // writes are answered 0x15 and not stored
     bool otherModel = false;         // the pager's model name is not "KV350"
     std::optional<int> hangUpAfter;  // answers this many requests, hangs up at the next
+    // Silence, noise, wrong checksums and refused writes start with this
+    // request, counting from 0; earlier ones are answered plainly.
+    int faultsFrom = 0;
 
     // Called on the simulator's thread once it has hung up.
     std::function<void()> onHangUp;
@@ -68,6 +71,8 @@ public:
     const std::string& devicePath() const { return devicePath_; }
 
     PagerMemory memory() const;
+    // Puts another pager on the board.
+    void setMemory(const PagerMemory& memory);
     // Complete, well-formed requests received so far.
     int framesReceived() const { return framesReceived_.load(); }
     bool hungUp() const { return hungUp_.load(); }

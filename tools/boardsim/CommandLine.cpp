@@ -63,6 +63,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.options.trailingByte = true;
         } else if (arg == "--fault") {
             applyFault(cl.options, value());
+        } else if (arg == "--faults-from") {
+            const std::string& n = value();
+            int request = -1;
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), request);
+            if (n.empty() || ec != std::errc() || end != n.data() + n.size() || request < 0)
+                throw std::invalid_argument("--faults-from needs a request number N >= 0");
+            cl.options.faultsFrom = request;
         } else {
             throw std::invalid_argument("unknown option: " + arg);
         }

@@ -30,6 +30,7 @@ inline constexpr char kUsage[] =
     "  --trailing-byte    one byte more after each reply\n"
     "  --fault KIND       silence | noise-before | bad-checksum | refuse-write |\n"
     "                     hangup-after=N | other-model   (may be given more than once)\n"
+    "  --faults-from N    answer requests before the N-th (counting from 0) plainly\n"
     "  --help             this text\n";
 
 // Parses the arguments after the program name; throws std::invalid_argument
