@@ -1,0 +1,78 @@
+#include "editor/SerialNumberField.h"
+
+#include <QValidator>
+#include <algorithm>
+
+#include "codeplug/Records.h"
+#include "editor/Frmmain.h"
+#include "platform/Clock.h"
+#include "toolkit/EditEvents.h"
+#include "ui_Frmmain.h"
+
+namespace kv350 {
+namespace {
+
+// Letters are forced to upper case as they are typed or pasted.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+std::uint32_t milliseconds() { return std::uint32_t(monotonicMilliseconds()); }
+
+}  // namespace
+
+SerialNumberField::SerialNumberField(TfmMain& window)
+    : window_(window), edit_(window.form().edtSerialNo) {
+    edit_->setMaxLength(kSerialTextSize);
+    edit_->setValidator(new UpperCase(edit_));
+    toolkit::onEnter(edit_, [this] { edtSerialNoEnter(); });
+    toolkit::onKeyDown(edit_, [this](int key) { return edtSerialNoKeyDown(key); });
+    toolkit::onKeyPress(edit_, [this](QChar c) { return edtSerialNoKeyPress(c); });
+}
+
+QString SerialNumberField::trimmedText() const { return edit_->text().trimmed(); }
+
+void SerialNumberField::ShowSerialNumber() {
+    const SerialRecordBytes record = readSerialRecord(window_.plug());
+    edit_->setText(QString::fromLatin1(serialDisplayText(record)));
+}
+
+// Every visit starts a fresh entry.
+void SerialNumberField::edtSerialNoEnter() { edit_->clear(); }
+
+bool SerialNumberField::edtSerialNoKeyDown(int key) {
+    if (!window_.watch().BoardConnected()) return false;
+    const int length = int(trimmedText().size());  // before this key takes effect
+    if (length == 1) EntryStartTime = milliseconds();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (length < kMinimumLength) {
+        edtSerialNoKeyPress(QChar('\r'));
+        return true;
+    }
+    if (milliseconds() - EntryStartTime >= kFastEntryMs) {
+        // Typed by hand: nothing is written.
+        edit_->setFocus(Qt::OtherFocusReason);
+        edtSerialNoKeyPress(QChar('\r'));
+        return true;
+    }
+    const SerialRecordBytes record = buildSerialRecord(trimmedText().toLatin1().toStdString());
+    std::copy(record.begin(), record.end(), window_.plug().range(field::SerialRecord).begin());
+    // The Enter character is handled before the write goes out: the focus
+    // leaves the field, and the write's end gives it back, emptied.
+    edtSerialNoKeyPress(QChar('\r'));
+    window_.operations().QuickWrite();
+    return true;
+}
+
+bool SerialNumberField::edtSerialNoKeyPress(QChar character) {
+    if (character != QChar('\r') || trimmedText().size() < kMinimumLength) return false;
+    window_.form().edtNull->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+}  // namespace kv350
