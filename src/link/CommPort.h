@@ -46,11 +46,11 @@ std::string describeCommError(const ECommError& error);
 
 class TCommPort {
 public:
-    // A read that has its first byte waits this long for each further byte:
-    // about ten byte times at 9600 baud, enough for a USB adapter that hands
-    // bytes over in millisecond packets, and short enough that a reply without
-    // its optional last byte costs milliseconds.
-    static constexpr std::chrono::microseconds kReadGap{10'000};
+    // A read waits this long for each further byte (the first one counted
+    // from the call): about five byte times at 9600 baud. A USB adapter hands
+    // bytes over in 1 ms frames, well inside it, and a reply without its
+    // optional last byte costs these milliseconds only.
+    static constexpr std::chrono::microseconds kReadGap{5'000};
 
     // Port names map to device nodes under `devRoot` (see platform/PortNames.h).
     explicit TCommPort(std::filesystem::path devRoot = devRootFromEnvironment());

@@ -29,7 +29,7 @@ std::string_view openFailureCause(const ECommError& error) {
     }
 }
 
-// Restores the timer and frees the port however a cycle ends.
+// Marks the port busy and Timer1 off for a cycle, and undoes both however it ends.
 class CycleScope {
 public:
     CycleScope(ConnectionWatch& watch, ConnectionView& view) : watch_(watch), view_(view) {

@@ -128,6 +128,29 @@ TEST(ScanPorts, FindsPl2303AdaptersInSysfs) {
     EXPECT_EQ(watch.PortCount(), 2);
     EXPECT_EQ(watch.PortNames()[0], "COM35");
     EXPECT_EQ(watch.PortNames()[1], "COM39");
+
+    // A product naming "COM" on a tty without a COM number: a candidate
+    // without a name.
+    adapters.tree().addUsbSerial("ttyUSB40", "USB COM Port", "pl2303", {});
+    watch.ScanPorts();
+    EXPECT_EQ(watch.PortCount(), 3);
+    EXPECT_EQ(watch.PortNames()[1], "COM39");
+    EXPECT_EQ(watch.PortNames()[2], "");
+}
+
+TEST(ScanPorts, ATreeWithoutAdaptersGivesCOM1ToCOM16) {
+    test::FakeAdapters adapters;
+    adapters.tree().addPlatformSerial("ttyS0", "serial8250", {});
+    adapters.tree().addVirtualTty("tty0");
+    TCommPort port(adapters.devRoot());
+    PagerLink link(port);
+    test::RecordingView view;
+    ConnectionWatch watch(port, link, view, adapters.sysfsRoot());
+
+    watch.ScanPorts();
+    EXPECT_EQ(watch.PortCount(), 16);
+    EXPECT_EQ(watch.PortNames()[0], "COM1");
+    EXPECT_EQ(watch.PortNames()[15], "COM16");
 }
 
 }  // namespace
