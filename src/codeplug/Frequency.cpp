@@ -6,20 +6,27 @@ namespace kv350 {
 
 std::optional<int> bandForFirstDigit(std::uint8_t digit) {
     switch (digit) {
-        case 1: return 0;
+        case 1:
+            return 0;
         case 3:
-        case 4: return 1;
-        case 9: return 2;
-        default: return std::nullopt;
+        case 4:
+            return 1;
+        case 9:
+            return 2;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<int> channelItemForStepCode(std::uint8_t code) {
     switch (code) {
         case 1:
-        case 3: return 0;
-        case 7: return 1;
-        default: return std::nullopt;
+        case 3:
+            return 0;
+        case 7:
+            return 1;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -36,10 +43,14 @@ void storeBaudRate(CodePlug& plug, int item) {
 
 std::optional<int> baudItemForCode(std::uint8_t baudRateCode) {
     switch (baudRateCode) {
-        case 2: return 0;
-        case 3: return 1;
-        case 1: return 2;
-        default: return std::nullopt;
+        case 2:
+            return 0;
+        case 3:
+            return 1;
+        case 1:
+            return 2;
+        default:
+            return std::nullopt;
     }
 }
 

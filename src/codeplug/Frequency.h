@@ -15,13 +15,13 @@ namespace kv350 {
 // characters 0..2 and 4..6, in MHz, both inclusive.
 struct Band {
     std::string_view text;
-    std::uint8_t multiplier;    // of the synthesizer's reference
+    std::uint8_t multiplier;  // of the synthesizer's reference
     std::int32_t referenceHz;
-    std::int32_t stepHz;        // the raster a band pick starts with
-    std::uint8_t stepCode;      // ChannelStep of that raster
-    std::uint8_t bandCode;      // BandCode
-    int baudItem;               // baud item a band pick selects
-    std::string_view entry;     // frequency a band pick puts in the edit, in 10 Hz
+    std::int32_t stepHz;     // the raster a band pick starts with
+    std::uint8_t stepCode;   // ChannelStep of that raster
+    std::uint8_t bandCode;   // BandCode
+    int baudItem;            // baud item a band pick selects
+    std::string_view entry;  // frequency a band pick puts in the edit, in 10 Hz
 
     constexpr std::string_view lowText() const { return text.substr(0, 3); }
     constexpr std::string_view highText() const { return text.substr(4, 3); }

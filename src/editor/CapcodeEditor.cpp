@@ -22,10 +22,10 @@ CapcodeEditor::CapcodeEditor(TfmMain& main) : main_(main) {
     }
     for (QLineEdit* edit : main.edtCap)
         toolkit::onKeyPress(edit, [this, edit](QChar key) { return edtCap0KeyPress(edit, key); });
-    toolkit::onKeyPress(ui.edtFreq, [this, edit = ui.edtFreq](QChar key) {
-        return edtCap0KeyPress(edit, key);
-    });
-    for (QCheckBox* box : main.chkCapON) toolkit::onUserClick(box, [this, box] { chkCapON0Click(box); });
+    toolkit::onKeyPress(
+        ui.edtFreq, [this, edit = ui.edtFreq](QChar key) { return edtCap0KeyPress(edit, key); });
+    for (QCheckBox* box : main.chkCapON)
+        toolkit::onUserClick(box, [this, box] { chkCapON0Click(box); });
     for (QCheckBox* box : main.chkCapPri)
         toolkit::onUserClick(box, [this, box] { chkCapPri1Click(box); });
     for (QComboBox* combo : main.cboCapMsgDisp) {
@@ -53,7 +53,9 @@ bool CapcodeEditor::edtCap0KeyPress(QLineEdit* sender, QChar key) {
     return true;
 }
 
-void CapcodeEditor::edtCap0Enter(QLineEdit* sender) { sender->clear(); }
+void CapcodeEditor::edtCap0Enter(QLineEdit* sender) {
+    sender->clear();
+}
 
 void CapcodeEditor::edtCap0Exit(QLineEdit* sender) {
     const QString text = sender->text();
@@ -100,9 +102,13 @@ void CapcodeEditor::btnFunBit0Click(QPushButton* sender) {
     ShowFunctionBitSummary();
 }
 
-void CapcodeEditor::chkAutoIncCap1Click() { AutoIncCap1 = main_.form().chkAutoIncCap1->isChecked(); }
+void CapcodeEditor::chkAutoIncCap1Click() {
+    AutoIncCap1 = main_.form().chkAutoIncCap1->isChecked();
+}
 
-void CapcodeEditor::chkAutoIncCap2Click() { AutoIncCap2 = main_.form().chkAutoIncCap2->isChecked(); }
+void CapcodeEditor::chkAutoIncCap2Click() {
+    AutoIncCap2 = main_.form().chkAutoIncCap2->isChecked();
+}
 
 void CapcodeEditor::ShowCapcodes() {
     for (int k = 0; k < kCapcodeCount; ++k) {

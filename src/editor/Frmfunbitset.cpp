@@ -23,8 +23,8 @@ TfmFunBitSet::~TfmFunBitSet() = default;
 void TfmFunBitSet::FormCreate() {
     BuildControlArrays();
     const QColor face(245, 245, 245);
-    for (QWidget* widget : {static_cast<QWidget*>(ui_->Panel1),
-                            static_cast<QWidget*>(ui_->lblCapTitle)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(ui_->Panel1), static_cast<QWidget*>(ui_->lblCapTitle)}) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window, face);
         widget->setPalette(palette);
@@ -45,8 +45,8 @@ void TfmFunBitSet::FormCreate() {
 }
 
 void TfmFunBitSet::BuildControlArrays() {
-    toolkit::buildControlArrays(this,
-                                {&chkFunEn, &chkFunPrior, &cboFunMsgDisp, &cboFunMsgType, &lblTitle});
+    toolkit::buildControlArrays(
+        this, {&chkFunEn, &chkFunPrior, &cboFunMsgDisp, &cboFunMsgType, &lblTitle});
 }
 
 void TfmFunBitSet::showEvent(QShowEvent* event) {
@@ -71,8 +71,9 @@ void TfmFunBitSet::FormShow() {
         chkFunEn[i]->setChecked(plug_.get(field::funEnableBit(capcode_, i)) != 0);
         chkFunPrior[i]->setChecked(plug_.get(field::funPriorityBit(capcode_, i)) != 0);
         toolkit::showItem(cboFunMsgDisp[i], plug_.get(field::funDispNibble(capcode_, i)));
-        toolkit::showItem(cboFunMsgType[i],
-                          messageTypeItem(plug_.get(field::funMsgTypeByte(capcode_, i))).value_or(-1));
+        toolkit::showItem(
+            cboFunMsgType[i],
+            messageTypeItem(plug_.get(field::funMsgTypeByte(capcode_, i))).value_or(-1));
     }
 }
 
@@ -89,9 +90,12 @@ void TfmFunBitSet::cboFunMsgDisp0Click(QComboBox* sender) {
 }
 
 void TfmFunBitSet::cboFunMsgType0Click(QComboBox* sender) {
-    plug_.set(field::funMsgTypeByte(capcode_, tagOf(sender)), messageTypeCode(sender->currentIndex()));
+    plug_.set(field::funMsgTypeByte(capcode_, tagOf(sender)),
+              messageTypeCode(sender->currentIndex()));
 }
 
-void TfmFunBitSet::btnOKClick() { accept(); }
+void TfmFunBitSet::btnOKClick() {
+    accept();
+}
 
 }  // namespace kv350

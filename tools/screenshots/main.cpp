@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "codeplug/CodePlug.h"
+#include "editor/CapcodeEditor.h"
 #include "editor/Frmabout.h"
+#include "editor/Frmfunbitset.h"
 #include "editor/Frmmain.h"
 #include "link/CommPort.h"
 #include "toolkit/Application.h"
@@ -55,5 +57,19 @@ int main(int argc, char** argv) {
     }
     window.aboutBox().show();
     save(window.aboutBox(), out.filePath(QStringLiteral("about.png")));
+    window.aboutBox().hide();
+
+    // The function-bit dialog of the first capcode, as its button opens it
+    // (shown without its modal loop), and drawn at twice the resolution.
+    window.resize(kv350::TfmMain::kDesignWidth, kv350::TfmMain::kDesignHeight);
+    window.capcodes().FunBitCapcode = 0;
+    kv350::TfmFunBitSet& funBits = window.funBitDialog();
+    funBits.show();
+    save(funBits, out.filePath(QStringLiteral("dialog-function-bits.png")));
+    QPixmap doubled(funBits.size() * 2);
+    doubled.setDevicePixelRatio(2);
+    funBits.render(&doubled);
+    doubled.save(out.filePath(QStringLiteral("dialog-function-bits-2x.png")));
+    funBits.hide();
     return 0;
 }
