@@ -181,8 +181,7 @@ inline constexpr std::array<Field, 4> FunMsgType{FunMsgType0, FunMsgType1, FunMs
 // Priority bit of capcode #k+1 (k = 0..3).
 inline constexpr auto CapPriority = [] {
     std::array<Field, 4> row{};
-    for (std::size_t k = 0; k < 4; ++k)
-        row[k] = bits(CapPriorityBits.offset, std::uint8_t(k), 1);
+    for (std::size_t k = 0; k < 4; ++k) row[k] = bits(CapPriorityBits.offset, std::uint8_t(k), 1);
     return row;
 }();
 
@@ -196,8 +195,8 @@ constexpr Field funPriorityBit(int c, int i) {
     return bits(FunPriority[std::size_t(c)].offset, std::uint8_t(7 - i), 1);
 }
 constexpr Field funDispNibble(int c, int i) {
-    return bits(std::uint16_t(FunDisp[std::size_t(c)].offset + i / 2), std::uint8_t(4 - 4 * (i % 2)),
-                4);
+    return bits(std::uint16_t(FunDisp[std::size_t(c)].offset + i / 2),
+                std::uint8_t(4 - 4 * (i % 2)), 4);
 }
 constexpr Field funMsgTypeByte(int c, int i) {
     return FunMsgType[std::size_t(c)].byteAt(std::uint16_t(i));

@@ -12,6 +12,7 @@ using test::FreqCapFixture;
 using Bytes = std::vector<std::uint8_t>;
 
 struct WorkedExample {
+    const char* name;
     int band;
     int channel;  // item of cboChannel, band 0 only
     const char* entry;
@@ -19,6 +20,9 @@ struct WorkedExample {
     std::uint8_t stepCode;
     const char *pllR, *pllN, *mutl, *channelText;
 };
+void PrintTo(const WorkedExample& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class FrequencyWorkedExamples : public FreqCapFixture,
                                 public ::testing::WithParamInterface<WorkedExample> {};
@@ -49,51 +53,21 @@ TEST_P(FrequencyWorkedExamples, TypedEntryStoresDigitsAndWordsByteForByte) {
     EXPECT_EQ(ui().edtFreq->text(), e.entry);  // derived back from the N word
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, FrequencyWorkedExamples,
-                         ::testing::Values(WorkedExample{0,
-                                                         0,
-                                                         "15300000",
-                                                         {1, 5, 3, 0, 0, 0, 0},
-                                                         {0x00, 0x1A, 0x31},
-                                                         {0x00, 0xA4, 0x80},
-                                                         1,
-                                                         "1A31",
-                                                         "A480",
-                                                         "1",
-                                                         "6.25KHz"},
-                                           WorkedExample{0,
-                                                         1,
-                                                         "15300000",
-                                                         {1, 5, 3, 0, 0, 0, 0},
-                                                         {0x00, 0x82, 0xF1},
-                                                         {0x03, 0x36, 0x80},
-                                                         7,
-                                                         "82F1",
-                                                         "33680",
-                                                         "1",
-                                                         "1.25KHz"},
-                                           WorkedExample{1,
-                                                         0,
-                                                         "46000000",
-                                                         {4, 6, 0, 0, 0, 0, 0},
-                                                         {0x00, 0x4E, 0x91},
-                                                         {0x02, 0x24, 0x40},
-                                                         1,
-                                                         "4E91",
-                                                         "22440",
-                                                         "3",
-                                                         "6.25KHz"},
-                                           WorkedExample{2,
-                                                         0,
-                                                         "93101250",
-                                                         {9, 3, 1, 0, 1, 2, 5},
-                                                         {0x00, 0x28, 0x01},
-                                                         {0x02, 0x38, 0x82},
-                                                         3,
-                                                         "2801",
-                                                         "23882",
-                                                         "5",
-                                                         "12.50KHz"}));
+// clang-format off
+const WorkedExample kWorkedExamples[] = {
+    // name, band, channel item, entry, digits, R word, N word, step code, PLL-R, PLL-N, MUTL, channel
+    {"LowBandAt6250Hz", 0, 0, "15300000", {1, 5, 3, 0, 0, 0, 0}, {0x00, 0x1A, 0x31},
+     {0x00, 0xA4, 0x80}, 1, "1A31", "A480", "1", "6.25KHz"},
+    {"LowBandAuto", 0, 1, "15300000", {1, 5, 3, 0, 0, 0, 0}, {0x00, 0x82, 0xF1},
+     {0x03, 0x36, 0x80}, 7, "82F1", "33680", "1", "1.25KHz"},
+    {"MidBand", 1, 0, "46000000", {4, 6, 0, 0, 0, 0, 0}, {0x00, 0x4E, 0x91},
+     {0x02, 0x24, 0x40}, 1, "4E91", "22440", "3", "6.25KHz"},
+    {"HighBand", 2, 0, "93101250", {9, 3, 1, 0, 1, 2, 5}, {0x00, 0x28, 0x01},
+     {0x02, 0x38, 0x82}, 3, "2801", "23882", "5", "12.50KHz"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Bands, FrequencyWorkedExamples, ::testing::ValuesIn(kWorkedExamples),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using FrequencyEntry = FreqCapFixture;
 
