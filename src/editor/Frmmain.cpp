@@ -8,10 +8,14 @@
 #include <QStackedWidget>
 #include <cmath>
 
+#include "editor/AlertStatusEditor.h"
 #include "editor/CapcodeEditor.h"
 #include "editor/FrequencyEditor.h"
 #include "editor/Frmabout.h"
+#include "editor/Frmalertset.h"
 #include "editor/Frmfunbitset.h"
+#include "editor/MessageTypeStatus.h"
+#include "editor/PromptEditor.h"
 #include "toolkit/FileDialog.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/PanelStatusBar.h"
@@ -48,6 +52,8 @@ TfmMain::TfmMain(CodePlug& plug, TCommPort& port, fs::path sysfsRoot, fs::path s
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
     fmFunBitSet_ = std::make_unique<TfmFunBitSet>(plug_, capcodes_->FunBitCapcode, this);
+    fmAlertSet_ = std::make_unique<TfmAlertSet>(plug_, this);
+    messageTypeStatus_ = std::make_unique<MessageTypeStatus>(*this, *fmAlertSet_);
     fmAbout_ = std::make_unique<TfmAbout>(this);
 }
 
@@ -57,6 +63,8 @@ void TfmMain::FormCreate() {
     BuildControlArrays();
     frequency_ = std::make_unique<FrequencyEditor>(*this);
     capcodes_ = std::make_unique<CapcodeEditor>(*this);
+    prompts_ = std::make_unique<PromptEditor>(*this);
+    alertStatus_ = std::make_unique<AlertStatusEditor>(*this, *prompts_);
 
     ui_->btnMsgStatusSet->setText(QStringLiteral("%1\n%2").arg("Msg Status", "Setting"));
     const QColor buttonText(63, 60, 60);
@@ -157,7 +165,13 @@ void TfmMain::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
-void TfmMain::FormResize() { ScaleLayout(); }
+void TfmMain::FormResize() {
+    ScaleLayout();
+    // The prompt edits take their widths from their fonts, which scaling changed.
+    // The first resize arrives before FormShow; that layout runs at the end of
+    // FormShow, once the image is loaded (its logo-font step writes the image).
+    if (shown_) prompts_->LayoutPromptEdits();
+}
 
 // ---- Start-up
 
@@ -172,8 +186,10 @@ void TfmMain::FormShow() {
     // Pager menu off, the disconnected state in red, and Timer1 on: the first
     // watch cycle runs one interval after the window appears.
     watch_.start();
+    alertStatus_->colourContrastPreview();
     plug_.StampIdentity();
     LoadDefaultFile();
+    prompts_->LayoutPromptEdits();
 }
 
 // ---- Refresh
@@ -187,6 +203,12 @@ void TfmMain::RefreshEditors() {
     frequency_->ShowBandwidth();
     capcodes_->ShowCapcodes();
     capcodes_->ShowFunctionBitSummary();
+    alertStatus_->RefreshAlertStatusPage();
+    alertStatus_->RefreshPagerMenu();
+    alertStatus_->RefreshManualWrite();
+    alertStatus_->RefreshManualPassword();
+    prompts_->RefreshPrompts();
+    messageTypeStatus_->RefreshMessageTypeStatus();
 }
 
 // ---- Focus sink
@@ -215,6 +237,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmMain::FormMouseMove() {
+    prompts_->CurrentPrompt = -1;
     if (ui_->edtNull->hasFocus()) return;
     ui_->edtNull->setFocus(Qt::OtherFocusReason);
 }

@@ -35,6 +35,10 @@ class TfmAbout;
 class CapcodeEditor;
 class FrequencyEditor;
 class TfmFunBitSet;
+class AlertStatusEditor;
+class MessageTypeStatus;
+class PromptEditor;
+class TfmAlertSet;
 
 class TfmMain : public QMainWindow, public ConnectionView {
     Q_OBJECT
@@ -58,6 +62,12 @@ public:
     FrequencyEditor& frequency() { return *frequency_; }
     CapcodeEditor& capcodes() { return *capcodes_; }
     TfmFunBitSet& funBitDialog() { return *fmFunBitSet_; }
+    // The editors of the page "Alert & Status", the message-type grid with its
+    // dialog, and the prompts (logo and the page "Prompts Edit").
+    AlertStatusEditor& alertStatus() { return *alertStatus_; }
+    MessageTypeStatus& messageTypeStatus() { return *messageTypeStatus_; }
+    TfmAlertSet& alertSetDialog() { return *fmAlertSet_; }
+    PromptEditor& prompts() { return *prompts_; }
 
     static inline const QString kBaseCaption = QStringLiteral("KV350 V1.1.0");
     static constexpr int kDesignWidth = 762;
@@ -152,6 +162,10 @@ private:
     std::unique_ptr<FrequencyEditor> frequency_;
     std::unique_ptr<CapcodeEditor> capcodes_;
     std::unique_ptr<TfmFunBitSet> fmFunBitSet_;
+    std::unique_ptr<PromptEditor> prompts_;
+    std::unique_ptr<AlertStatusEditor> alertStatus_;
+    std::unique_ptr<TfmAlertSet> fmAlertSet_;
+    std::unique_ptr<MessageTypeStatus> messageTypeStatus_;
 
     int baseWidth_ = kDesignWidth;
     int baseHeight_ = kDesignHeight;

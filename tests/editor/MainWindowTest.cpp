@@ -109,8 +109,21 @@ TEST_F(MainWindowStart, TheThreePagesAndTheirGroups) {
     EXPECT_EQ(ui().edtNull->size(), QSize(0, 0));
 }
 
+// The prompt edits take their widths from the prompt layout, which measures
+// their fonts after every scaling; everything else keeps the scaled design.
+QRect withoutPromptWidth(const QWidget* control, QRect geometry) {
+    if (control->objectName().startsWith(QStringLiteral("edtPrompt"))) geometry.setWidth(0);
+    return geometry;
+}
+
 class Scaling : public MainWindowFixture {
 protected:
+    void expectAtDesign() {
+        for (const auto& slot : window->layoutSnapshot())
+            EXPECT_EQ(withoutPromptWidth(slot.control, slot.control->geometry()),
+                      withoutPromptWidth(slot.control, slot.geometry))
+                << slot.control->objectName().toStdString();
+    }
     void expectScaled(double x, double y, bool fontsScaled) {
         for (const auto& slot : window->layoutSnapshot()) {
             const QRect& design = slot.geometry;
@@ -118,7 +131,8 @@ protected:
             const QString name = slot.control->objectName();
             EXPECT_EQ(now.left(), int(design.left() * x)) << name.toStdString();
             EXPECT_EQ(now.top(), int(design.top() * y)) << name.toStdString();
-            EXPECT_EQ(now.width(), int(design.width() * x)) << name.toStdString();
+            if (withoutPromptWidth(slot.control, now).width() != 0)
+                EXPECT_EQ(now.width(), int(design.width() * x)) << name.toStdString();
             EXPECT_EQ(now.height(), int(design.height() * y)) << name.toStdString();
             if (!slot.fontPointSize) continue;
             const int expected = fontsScaled ? int(*slot.fontPointSize * std::min(x, y))
@@ -146,7 +160,7 @@ TEST_F(Scaling, FollowsTheWindowAndRestoresTheDesignExactly) {
 
     window->resize(762, 698);
     expectScaled(1.0, 1.0, false);
-    for (const auto& slot : window->layoutSnapshot()) EXPECT_EQ(slot.control->geometry(), slot.geometry);
+    expectAtDesign();
 }
 
 TEST_F(Scaling, AFontThatWouldVanishStaysAndTheOthersGoOn) {
@@ -157,7 +171,7 @@ TEST_F(Scaling, AFontThatWouldVanishStaysAndTheOthersGoOn) {
     EXPECT_EQ(snapshot.back().control->geometry().width(),
               int(snapshot.back().geometry.width() * window->scaleX()));
     window->resize(762, 698);
-    for (const auto& slot : snapshot) EXPECT_EQ(slot.control->geometry(), slot.geometry);
+    expectAtDesign();
 }
 
 TEST_F(MainWindowStart, MouseOverABareGroupCommitsTheEdit) {

@@ -23,12 +23,19 @@ std::vector<std::uint8_t> imageBytes(const CodePlug& plug) {
     return {plug.image().begin(), plug.image().end()};
 }
 
+// The refresh writes the code of the logo-font item shown over a code that
+// names no item (the low nibble of these fills).
+std::vector<std::uint8_t> withLogoFont(std::vector<std::uint8_t> bytes, std::uint8_t code) {
+    bytes[63] = std::uint8_t((bytes[63] & 0xF0) | code);
+    return bytes;
+}
+
 QString path(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 TEST_F(TableFileCommands, DefaultFileIsLoadedAtStartWithoutAnyCheck) {
     writeBytes(dir / "default.tbl", tableBytes(0x21, false));  // another model: loaded anyway
     start();
-    EXPECT_EQ(imageBytes(plug), tableBytes(0x21, false));
+    EXPECT_EQ(imageBytes(plug), withLogoFont(tableBytes(0x21, false), 2));  // the design's item
     EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0 - [" + path(dir / "default.tbl") + "]");
     EXPECT_TRUE(messages.shown().empty());
 }
@@ -53,7 +60,7 @@ TEST_F(TableFileCommands, OpenReplacesTheImageAndNamesTheFile) {
 
     dialogs.choose(path(dir / "c.tbl"));
     window->mnuOpenClick();
-    EXPECT_EQ(imageBytes(plug), tableBytes(0x33));
+    EXPECT_EQ(imageBytes(plug), withLogoFont(tableBytes(0x33), 0));  // the item shown before
     EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0 - [" + path(dir / "c.tbl") + "]");
     ASSERT_EQ(dialogs.asked().size(), 2u);
     EXPECT_EQ(dialogs.asked()[1].initialDirectory, path(dir.path()));

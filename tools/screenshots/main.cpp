@@ -10,6 +10,7 @@
 #include "codeplug/CodePlug.h"
 #include "editor/CapcodeEditor.h"
 #include "editor/Frmabout.h"
+#include "editor/Frmalertset.h"
 #include "editor/Frmfunbitset.h"
 #include "editor/Frmmain.h"
 #include "link/CommPort.h"
@@ -71,5 +72,15 @@ int main(int argc, char** argv) {
     funBits.render(&doubled);
     doubled.save(out.filePath(QStringLiteral("dialog-function-bits-2x.png")));
     funBits.hide();
+
+    // The message-type dialog over the built-in image, as "Msg Status Setting"
+    // opens it, and drawn at twice the resolution.
+    kv350::TfmAlertSet& alertSet = window.alertSetDialog();
+    alertSet.show();
+    save(alertSet, out.filePath(QStringLiteral("dialog-message-types.png")));
+    QPixmap alertSetDoubled(alertSet.size() * 2);
+    alertSetDoubled.setDevicePixelRatio(2);
+    alertSet.render(&alertSetDoubled);
+    alertSetDoubled.save(out.filePath(QStringLiteral("dialog-message-types-2x.png")));
     return 0;
 }

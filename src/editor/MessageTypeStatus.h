@@ -1,0 +1,25 @@
+// The group "Message Type Status( PG:Personal && Group   M:Mail Drop )" of the
+// "Frequency & Capcode" page: the read-only grid of alert length, history and
+// memory per message type, and the button that opens the dialog editing them.
+#pragma once
+
+namespace kv350 {
+
+class TfmMain;
+class TfmAlertSet;
+
+class MessageTypeStatus {
+public:
+    MessageTypeStatus(TfmMain& main, TfmAlertSet& dialog);
+
+    // Shows the dialog modally, then the grid again.
+    void btnMsgStatusSetClick();
+    // Refresh step 11; the PG history cell keeps its fixed " 15".
+    void RefreshMessageTypeStatus();
+
+private:
+    TfmMain& main_;
+    TfmAlertSet& fmAlertSet_;
+};
+
+}  // namespace kv350
