@@ -15,7 +15,9 @@
 #include "editor/Frmalertset.h"
 #include "editor/Frmfunbitset.h"
 #include "editor/MessageTypeStatus.h"
+#include "editor/OperationsView.h"
 #include "editor/PromptEditor.h"
+#include "editor/SerialNumberField.h"
 #include "toolkit/FileDialog.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/PanelStatusBar.h"
@@ -57,6 +59,12 @@ TfmMain::TfmMain(CodePlug& plug, TCommPort& port, fs::path sysfsRoot, fs::path s
     fmAbout_ = std::make_unique<TfmAbout>(this);
 }
 
+void TfmMain::createOperations() {
+    operationsView_ = std::make_unique<OperationsView>(*this);
+    operations_ = std::make_unique<ProgrammingOperations>(plug_, port_, link_, watch_, *operationsView_);
+    serialNumber_ = std::make_unique<SerialNumberField>(*this);
+}
+
 TfmMain::~TfmMain() = default;
 
 void TfmMain::FormCreate() {
@@ -65,6 +73,7 @@ void TfmMain::FormCreate() {
     capcodes_ = std::make_unique<CapcodeEditor>(*this);
     prompts_ = std::make_unique<PromptEditor>(*this);
     alertStatus_ = std::make_unique<AlertStatusEditor>(*this, *prompts_);
+    createOperations();
 
     ui_->btnMsgStatusSet->setText(QStringLiteral("%1\n%2").arg("Msg Status", "Setting"));
     const QColor buttonText(63, 60, 60);
@@ -110,7 +119,14 @@ void TfmMain::connectMenus() {
     connect(ui_->mnuSaveAs, &QAction::triggered, this, [this] { mnuSaveAsClick(); });
     connect(ui_->mnuExit, &QAction::triggered, this, [this] { mnuExitClick(); });
     connect(ui_->mnuAbout, &QAction::triggered, this, [this] { mnuAboutClick(); });
+    connect(ui_->mnuRead, &QAction::triggered, this, [this] { mnuReadClick(); });
+    connect(ui_->mnuWrite, &QAction::triggered, this, [this] { mnuWriteClick(); });
+    connect(ui_->mnuVerfy, &QAction::triggered, this, [this] { mnuVerfyClick(); });
 }
+
+void TfmMain::mnuReadClick() { operations_->Read(); }
+void TfmMain::mnuWriteClick() { operations_->Write(); }
+void TfmMain::mnuVerfyClick() { operations_->Verify(); }
 
 // ---- Layout
 
@@ -209,6 +225,7 @@ void TfmMain::RefreshEditors() {
     alertStatus_->RefreshManualPassword();
     prompts_->RefreshPrompts();
     messageTypeStatus_->RefreshMessageTypeStatus();
+    serialNumber_->ShowSerialNumber();
 }
 
 // ---- Focus sink

@@ -23,6 +23,7 @@
 #include "link/ConnectionView.h"
 #include "link/ConnectionWatch.h"
 #include "link/PagerLink.h"
+#include "programming/Operations.h"
 #include "toolkit/ControlArrays.h"
 
 namespace Ui {
@@ -33,6 +34,8 @@ namespace kv350 {
 
 class TfmAbout;
 class CapcodeEditor;
+class OperationsView;
+class SerialNumberField;
 class FrequencyEditor;
 class TfmFunBitSet;
 class AlertStatusEditor;
@@ -68,6 +71,8 @@ public:
     MessageTypeStatus& messageTypeStatus() { return *messageTypeStatus_; }
     TfmAlertSet& alertSetDialog() { return *fmAlertSet_; }
     PromptEditor& prompts() { return *prompts_; }
+    ProgrammingOperations& operations() { return *operations_; }
+    SerialNumberField& serialNumber() { return *serialNumber_; }
 
     static inline const QString kBaseCaption = QStringLiteral("KV350 V1.1.0");
     static constexpr int kDesignWidth = 762;
@@ -109,6 +114,10 @@ public:
     void LoadDefaultFile();
     // Help menu.
     void mnuAboutClick();
+    // Pager menu.
+    void mnuReadClick();
+    void mnuWriteClick();
+    void mnuVerfyClick();
 
     // Status bar: panel 0 the connection state, panel 1 PB1, panel 2 the text
     // of the operation under way.
@@ -142,6 +151,7 @@ protected:
 
 private:
     void FormCreate();
+    void createOperations();
     void FormShow();
     void FormResize();
     void StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect);
@@ -159,6 +169,9 @@ private:
     ConnectionWatch watch_;
     TableFiles files_;
     std::unique_ptr<TfmAbout> fmAbout_;
+    std::unique_ptr<OperationsView> operationsView_;
+    std::unique_ptr<ProgrammingOperations> operations_;
+    std::unique_ptr<SerialNumberField> serialNumber_;
     std::unique_ptr<FrequencyEditor> frequency_;
     std::unique_ptr<CapcodeEditor> capcodes_;
     std::unique_ptr<TfmFunBitSet> fmFunBitSet_;
