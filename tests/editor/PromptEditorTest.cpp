@@ -262,6 +262,17 @@ TEST_F(Prompts, TypingStopsAtTheLayoutsLengthButALongerStoredTextIsShownWhole) {
     EXPECT_EQ(attribute(6), 0x4F);
 }
 
+TEST_F(Prompts, AnErasedRecordShowsItsOwnEighteenBytesOnly) {
+    Image image = imageWith({});
+    std::fill_n(image.begin() + PromptOffset(3), kPromptRecordSize, std::uint8_t{0xFF});
+    load(image);
+    EXPECT_EQ(edit(3)->text(), QString(15, ' ') + QString(18, QChar(0xFF)));
+    focusIn(edit(3));
+    leave();
+    EXPECT_EQ(changedSince(image), std::vector<int>{PromptOffset(3) + 1});
+    EXPECT_EQ(plug[PromptOffset(3) + 1], 18);
+}
+
 TEST_F(Prompts, OnlyEnglishHasLargePromptsAndEachEditHoldsItsLength) {
     const auto layout = [this](int tag) {
         return std::tuple{edit(tag)->font().bold(), prompts().maxLengthOf(edit(tag)),
