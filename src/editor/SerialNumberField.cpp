@@ -1,6 +1,5 @@
 #include "editor/SerialNumberField.h"
 
-#include <QValidator>
 #include <algorithm>
 
 #include "codeplug/Records.h"
@@ -12,16 +11,6 @@
 namespace kv350 {
 namespace {
 
-// Letters are forced to upper case as they are typed or pasted.
-class UpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 std::uint32_t milliseconds() { return std::uint32_t(monotonicMilliseconds()); }
 
 }  // namespace
@@ -29,7 +18,15 @@ std::uint32_t milliseconds() { return std::uint32_t(monotonicMilliseconds()); }
 SerialNumberField::SerialNumberField(TfmMain& window)
     : window_(window), edit_(window.form().edtSerialNo) {
     edit_->setMaxLength(kSerialTextSize);
-    edit_->setValidator(new UpperCase(edit_));
+    // Letters typed or pasted are forced to upper case; a serial number shown
+    // from the code plug keeps its own letters (the placeholder "Tarn0000000").
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int cursor = edit_->cursorPosition();
+        edit_->setText(upper);
+        edit_->setCursorPosition(cursor);
+    });
     toolkit::onEnter(edit_, [this] { edtSerialNoEnter(); });
     toolkit::onKeyDown(edit_, [this](int key) { return edtSerialNoKeyDown(key); });
     toolkit::onKeyPress(edit_, [this](QChar c) { return edtSerialNoKeyPress(c); });

@@ -217,6 +217,7 @@ TEST_F(WindowOperations, AFastScannedSerialIsStoredAndWrittenAtOnce) {
 
 TEST_F(WindowOperations, SlowShortOrUnconnectedEntriesWriteNothing) {
     start();
+    EXPECT_EQ(ui().edtSerialNo->text(), "Tarn0000000");  // an erased record in the code plug
     const int framesBefore = adapters.board("ttyUSB0").framesReceived();
     typeSerial("ab1234567890", 300);  // typed by hand; letters forced to upper case
     EXPECT_EQ(ui().edtSerialNo->text(), "AB1234567890");
