@@ -1,5 +1,6 @@
 // Renders every page of the main window, at the design size and at double
-// size, into the directory given as the only argument.
+// size, the dialogs, and the window after a Read from the simulated board,
+// into the directory given as the only argument.
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -7,7 +8,10 @@
 #include <QEventLoop>
 #include <cstdio>
 
+#include "BoardSimulator.h"
+#include "FakeDeviceTree.h"
 #include "codeplug/CodePlug.h"
+#include "codeplug/Records.h"
 #include "editor/CapcodeEditor.h"
 #include "editor/Frmabout.h"
 #include "editor/Frmalertset.h"
@@ -15,7 +19,9 @@
 #include "editor/Frmmain.h"
 #include "link/CommPort.h"
 #include "toolkit/Application.h"
+#include "toolkit/EventWait.h"
 #include "toolkit/Fonts.h"
+#include "toolkit/MessageBox.h"
 #include "ui_Frmmain.h"
 
 namespace {
@@ -30,6 +36,40 @@ void settle() {
 void save(QWidget& widget, const QString& file) {
     settle();
     if (!widget.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+// A pager with its own capcodes, serial number and SC variant on the simulated
+// board, read through the Pager menu; the message boxes answer by themselves.
+void saveAfterRead(const QDir& out) {
+    QTemporaryDir root;
+    kv350::sim::FakeDeviceTree tree(root.path().toStdString());
+    kv350::sim::SimulatorOptions options;
+    kv350::CodePlug pager;
+    pager.StampIdentity();
+    kv350::writeCapcodeValue(pager, 0, 1300417);
+    kv350::writeCapcodeValue(pager, 1, 1300418);
+    kv350::writeCapcodeOn(pager, 1, true);
+    const kv350::SerialRecordBytes serial = kv350::buildSerialRecord("KV3502212047");
+    std::copy(serial.begin(), serial.end(), pager.range(kv350::field::SerialRecord).begin());
+    pager[66] = 12;
+    pager[1066] = 1;
+    options.memory = kv350::sim::pagerMemoryFrom(pager.image());
+    kv350::sim::BoardSimulator board(options);
+    tree.addUsbSerial("ttyUSB0", "USB-Serial Controller", "pl2303", board.devicePath());
+
+    kv350::toolkit::installEventWait();
+    kv350::toolkit::setMessagePresenter(
+        [](const kv350::toolkit::MessageRequest&) { return kv350::toolkit::MessageResult::Ok; });
+    QTemporaryDir startup;
+    kv350::CodePlug plug;
+    kv350::TCommPort port(tree.devRoot());
+    kv350::TfmMain window(plug, port, tree.sysfsRoot(), startup.path().toStdString());
+    window.show();
+    settle();
+    window.watch().Timer1Timer();
+    window.form().mnuRead->trigger();
+    save(window, out.filePath(QStringLiteral("after-read.png")));
+    kv350::toolkit::setMessagePresenter({});
 }
 
 }  // namespace
@@ -82,5 +122,9 @@ int main(int argc, char** argv) {
     alertSetDoubled.setDevicePixelRatio(2);
     alertSet.render(&alertSetDoubled);
     alertSetDoubled.save(out.filePath(QStringLiteral("dialog-message-types-2x.png")));
+    alertSet.hide();
+    window.hide();
+
+    saveAfterRead(out);
     return 0;
 }
