@@ -157,10 +157,8 @@ void ProgrammingOperations::write() {
     view_.setFirmwareText("");
     view_.setSerialNumberText("");
 
-    view_.setOperationText(kReadModelName);
     Scratch scratch{};
-    if (!readBlock(scratch, kModelAddress)) return failWithMessage("Read Model Name Fail !");
-    if (!modelAccepted(scratch, true)) return failWithMessage("This pager is not KV350 !");
+    if (!checkModelForWrite(scratch)) return;
 
     // The pager keeps its own serial number: a valid one goes into the code
     // plug, an erased record or the placeholder gets the placeholder.
@@ -171,7 +169,7 @@ void ProgrammingOperations::write() {
     if (!readBlock(scratch, kSerialAddress)) return failClosingPort("Read Serial No. Fail !");
     SerialRecordBytes pagerRecord;
     std::copy_n(scratch.begin() + kSerialAddress, pagerRecord.size(), pagerRecord.begin());
-    bool placeholder = isErasedSerial(pagerRecord) || startsWithPlaceholder(pagerRecord);
+    const bool placeholder = isErasedSerial(pagerRecord) || startsWithPlaceholder(pagerRecord);
     if (!placeholder) {
         local = pagerRecord;
         // Pagers stamped by older programmers summed the bytes as signed
@@ -187,19 +185,11 @@ void ProgrammingOperations::write() {
     view_.setSerialNumberText(placeholder ? std::string(kSerialPlaceholder)
                                           : serialDisplayText(local));
 
-    view_.setOperationText(kReadFirmware);
-    scratch.fill(0);
-    if (!readBlock(scratch, kFirmwareAddress)) return failClosingPort("Read Firmware Version Fail !");
-    view_.setFirmwareText(firmwareText(scratch[kFirmwareAddress]));
+    if (!readFirmware(scratch)) return;
 
     applyScVariantTable(plug_);
     plug_.StampIdentity();
 
-    view_.setWindowEnabled(false);
-    view_.setProgressMaximum(kBlockCount);
-    view_.setProgress(0);
-    view_.setOperationText(kWriteNow);
-    plug_.set(field::ProgrammedFlag, 1);
     if (!writeBlocks(true)) return;
     view_.setWindowEnabled(true);
     view_.showMessage("Write Success !");
@@ -207,9 +197,40 @@ void ProgrammingOperations::write() {
     view_.autoIncreaseCapcodes();
 }
 
-// The nine blocks of the code plug, in address order. A failure closes the
-// port and ends with the window enabled and "Write Error!".
+// A pager to be written must be a KV350 or an erased one.
+bool ProgrammingOperations::checkModelForWrite(Scratch& scratch) {
+    view_.setOperationText(kReadModelName);
+    if (!readBlock(scratch, kModelAddress)) {
+        failWithMessage("Read Model Name Fail !");
+        return false;
+    }
+    if (!modelAccepted(scratch, true)) {
+        failWithMessage("This pager is not KV350 !");
+        return false;
+    }
+    return true;
+}
+
+bool ProgrammingOperations::readFirmware(Scratch& scratch) {
+    view_.setOperationText(kReadFirmware);
+    scratch.fill(0);
+    if (!readBlock(scratch, kFirmwareAddress)) {
+        failClosingPort("Read Firmware Version Fail !");
+        return false;
+    }
+    view_.setFirmwareText(firmwareText(scratch[kFirmwareAddress]));
+    return true;
+}
+
+// The nine blocks of the code plug, in address order, with the window
+// disabled and the programmed flag set. A failure closes the port and ends
+// with the window enabled and "Write Error!".
 bool ProgrammingOperations::writeBlocks(bool letEventsRun) {
+    view_.setWindowEnabled(false);
+    view_.setProgressMaximum(kBlockCount);
+    view_.setProgress(0);
+    view_.setOperationText(kWriteNow);
+    plug_.set(field::ProgrammedFlag, 1);
     for (int block = 0; block < kBlockCount; ++block) {
         if (!link_.WriteBlock(plug_.image(), std::uint16_t(block * kBlockSize), kBlockSize)) {
             closePort();
@@ -252,21 +273,11 @@ void ProgrammingOperations::verify() {
 
 void ProgrammingOperations::quickWrite() {
     reopenIfClosed();
-    view_.setOperationText(kReadModelName);
     Scratch scratch{};
-    if (!readBlock(scratch, kModelAddress)) return failWithMessage("Read Model Name Fail !");
-    if (!modelAccepted(scratch, true)) return failWithMessage("This pager is not KV350 !");
+    if (!checkModelForWrite(scratch)) return;
 
-    view_.setOperationText(kReadFirmware);
-    scratch.fill(0);
-    if (!readBlock(scratch, kFirmwareAddress)) return failClosingPort("Read Firmware Version Fail !");
-    view_.setFirmwareText(firmwareText(scratch[kFirmwareAddress]));
+    if (!readFirmware(scratch)) return;
 
-    view_.setWindowEnabled(false);
-    view_.setProgressMaximum(kBlockCount);
-    view_.setProgress(0);
-    view_.setOperationText(kWriteNow);
-    plug_.set(field::ProgrammedFlag, 1);
     if (!writeBlocks(false)) return;
     view_.setWindowEnabled(true);
     view_.showMessage("Write Success !");

@@ -59,6 +59,8 @@ private:
     void failWithMessage(const std::string& message);
     void failClosingPort(const std::string& message);
     bool modelAccepted(const Scratch& scratch, bool erasedAllowed) const;
+    bool checkModelForWrite(Scratch& scratch);
+    bool readFirmware(Scratch& scratch);
     bool writeBlocks(bool letEventsRun);
 
     void read();

@@ -54,18 +54,6 @@ protected:
         window->mnuOpenClick();
         ASSERT_EQ(plug.image(), image);
     }
-    // The stamped image with some bytes replaced.
-    static Image imageWith(std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
-        Image image = stampedDefaultImage();
-        for (auto [offset, value] : bytes) image[std::size_t(offset)] = value;
-        return image;
-    }
-    std::vector<int> changedSince(const Image& before) const {
-        std::vector<int> changed;
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (before[i] != plug.image()[i]) changed.push_back(int(i));
-        return changed;
-    }
     std::vector<std::uint8_t> bytesAt(int offset, int count) const {
         return {plug.image().begin() + offset, plug.image().begin() + offset + count};
     }

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "codeplug/CodePlug.h"
 #include "editor/Frmmain.h"
@@ -15,6 +18,13 @@
 #include "ui_Frmmain.h"
 
 namespace kv350::test {
+
+// The default image with the identity stamps, as the window holds it at start.
+inline Image stampedDefaultImage() {
+    CodePlug plug;
+    plug.StampIdentity();
+    return plug.image();
+}
 
 class MainWindowFixture : public ::testing::Test {
 protected:
@@ -29,6 +39,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     Ui::TfmMain& ui() { return window->form(); }
+    // The stamped default image with some bytes replaced.
+    static Image imageWith(std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
+        Image image = stampedDefaultImage();
+        for (auto [offset, value] : bytes) image[std::size_t(offset)] = value;
+        return image;
+    }
+    // The offsets at which the code plug differs from `before`.
+    std::vector<int> changedSince(const Image& before) const {
+        std::vector<int> changed;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (plug[i] != before[i]) changed.push_back(int(i));
+        return changed;
+    }
 
     TempDir dir;
     MessageRecorder messages;
@@ -37,12 +60,5 @@ protected:
     std::unique_ptr<TCommPort> port;
     std::unique_ptr<TfmMain> window;
 };
-
-// The default image with the identity stamps, as the window holds it at start.
-inline Image stampedDefaultImage() {
-    CodePlug plug;
-    plug.StampIdentity();
-    return plug.image();
-}
 
 }  // namespace kv350::test

@@ -54,17 +54,6 @@ protected:
         plug.replaceAll(image);
         window->RefreshEditors();
     }
-    static Image imageWith(std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
-        Image image = stampedDefaultImage();
-        for (auto [offset, value] : bytes) image[std::size_t(offset)] = value;
-        return image;
-    }
-    std::vector<int> changedSince(const Image& before) const {
-        std::vector<int> changed;
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (plug[i] != before[i]) changed.push_back(int(i));
-        return changed;
-    }
 };
 
 }  // namespace kv350::test

@@ -38,6 +38,18 @@ void save(QWidget& widget, const QString& file) {
     if (!widget.grab().save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
 }
 
+// A dialog as its button opens it (shown without its modal loop), and drawn at
+// twice the resolution for the double-size check.
+void saveDialog(QWidget& dialog, const QDir& out, const QString& name) {
+    dialog.show();
+    save(dialog, out.filePath(name + QStringLiteral(".png")));
+    QPixmap doubled(dialog.size() * 2);
+    doubled.setDevicePixelRatio(2);
+    dialog.render(&doubled);
+    doubled.save(out.filePath(name + QStringLiteral("-2x.png")));
+    dialog.hide();
+}
+
 // A pager with its own capcodes, serial number and SC variant on the simulated
 // board, read through the Pager menu; the message boxes answer by themselves.
 void saveAfterRead(const QDir& out) {
@@ -100,29 +112,12 @@ int main(int argc, char** argv) {
     save(window.aboutBox(), out.filePath(QStringLiteral("about.png")));
     window.aboutBox().hide();
 
-    // The function-bit dialog of the first capcode, as its button opens it
-    // (shown without its modal loop), and drawn at twice the resolution.
+    // The function-bit dialog of the first capcode and the message-type dialog
+    // over the built-in image.
     window.resize(kv350::TfmMain::kDesignWidth, kv350::TfmMain::kDesignHeight);
     window.capcodes().FunBitCapcode = 0;
-    kv350::TfmFunBitSet& funBits = window.funBitDialog();
-    funBits.show();
-    save(funBits, out.filePath(QStringLiteral("dialog-function-bits.png")));
-    QPixmap doubled(funBits.size() * 2);
-    doubled.setDevicePixelRatio(2);
-    funBits.render(&doubled);
-    doubled.save(out.filePath(QStringLiteral("dialog-function-bits-2x.png")));
-    funBits.hide();
-
-    // The message-type dialog over the built-in image, as "Msg Status Setting"
-    // opens it, and drawn at twice the resolution.
-    kv350::TfmAlertSet& alertSet = window.alertSetDialog();
-    alertSet.show();
-    save(alertSet, out.filePath(QStringLiteral("dialog-message-types.png")));
-    QPixmap alertSetDoubled(alertSet.size() * 2);
-    alertSetDoubled.setDevicePixelRatio(2);
-    alertSet.render(&alertSetDoubled);
-    alertSetDoubled.save(out.filePath(QStringLiteral("dialog-message-types-2x.png")));
-    alertSet.hide();
+    saveDialog(window.funBitDialog(), out, QStringLiteral("dialog-function-bits"));
+    saveDialog(window.alertSetDialog(), out, QStringLiteral("dialog-message-types"));
     window.hide();
 
     saveAfterRead(out);
