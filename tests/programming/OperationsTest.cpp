@@ -17,24 +17,10 @@ sim::SimulatorOptions from(int request, sim::SimulatorOptions options) {
     options.faultsFrom = request;
     return options;
 }
-sim::SimulatorOptions silence() {
+// A board with one fault switched on.
+sim::SimulatorOptions fault(bool sim::SimulatorOptions::*kind) {
     sim::SimulatorOptions o;
-    o.silence = true;
-    return o;
-}
-sim::SimulatorOptions badChecksum() {
-    sim::SimulatorOptions o;
-    o.badChecksum = true;
-    return o;
-}
-sim::SimulatorOptions refuseWrite() {
-    sim::SimulatorOptions o;
-    o.refuseWrite = true;
-    return o;
-}
-sim::SimulatorOptions otherModel() {
-    sim::SimulatorOptions o;
-    o.otherModel = true;
+    o.*kind = true;
     return o;
 }
 sim::SimulatorOptions withMemory(const std::function<void(sim::PagerMemory&)>& change,
@@ -107,15 +93,15 @@ TEST_P(ReadRefusal, LeavesTheCodePlugAndTheWindowAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadRefusal,
     ::testing::Values(
-        Refusal{"silent", from(1, silence()),
+        Refusal{"silent", from(1, fault(&sim::SimulatorOptions::silence)),
                 {"text  Read Model Name .....", "message Read Model Error!", "progress 0", "text "},
                 false},
         Refusal{"erased", withMemory([](sim::PagerMemory&) {}, sim::erasedPagerMemory()),
                 {"message This pager is not KV350 !", "progress 0", "text "}, false},
-        Refusal{"other model", otherModel(),
+        Refusal{"other model", fault(&sim::SimulatorOptions::otherModel),
                 {"message This pager is not KV350 !", "progress 0", "text "}, false},
         // Probe, model, five good blocks; the sixth reply is damaged.
-        Refusal{"sixth block", from(7, badChecksum()),
+        Refusal{"sixth block", from(7, fault(&sim::SimulatorOptions::badChecksum)),
                 {"step", "step", "step", "step", "step", "enabled", "message Read Error!",
                  "progress 0", "text "},
                 false}),
@@ -253,18 +239,18 @@ sim::SimulatorOptions badSerialChecksum() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteRefusal,
     ::testing::Values(
-        Refusal{"model", from(1, silence()),
+        Refusal{"model", from(1, fault(&sim::SimulatorOptions::silence)),
                 {"message Read Model Name Fail !", "progress 0", "text "}, false},
-        Refusal{"other model", otherModel(),
+        Refusal{"other model", fault(&sim::SimulatorOptions::otherModel),
                 {"message This pager is not KV350 !", "progress 0", "text "}, false},
-        Refusal{"serial", from(2, silence()),
+        Refusal{"serial", from(2, fault(&sim::SimulatorOptions::silence)),
                 {"text  Read Serial No. .....", "progress 0", "text ", "message Read Serial No. Fail !"},
                 true},
         Refusal{"checksum", badSerialChecksum(),
                 {"text  Read Serial No. .....", "progress 0", "text ",
                  "message Serial No. Checksum Error !"},
                 true},
-        Refusal{"firmware", from(3, silence()),
+        Refusal{"firmware", from(3, fault(&sim::SimulatorOptions::silence)),
                 {"text  Read Firmware Version .....", "progress 0", "text ",
                  "message Read Firmware Version Fail !"},
                 true}),
@@ -276,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Write, ARefusedBlockEndsTheWriteWithThePagerHalfWritten) {
     // Probe, three reads, two stored blocks; the third is refused.
-    connect(from(6, refuseWrite()));
+    connect(from(6, fault(&sim::SimulatorOptions::refuseWrite)));
     writeCapcodeValue(plug, 7, 4242);  // block 7
     plug[0] ^= 0xFF;                   // block 0
     operations.Write();
@@ -340,13 +326,13 @@ TEST_P(QuickWriteRefusal, KeepsTheNewSerialRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuickWriteRefusal,
     ::testing::Values(
-        Refusal{"model", from(1, silence()),
+        Refusal{"model", from(1, fault(&sim::SimulatorOptions::silence)),
                 {"message Read Model Name Fail !", "progress 0", "text "}, false},
-        Refusal{"other_model", otherModel(),
+        Refusal{"other_model", fault(&sim::SimulatorOptions::otherModel),
                 {"message This pager is not KV350 !", "progress 0", "text "}, false},
-        Refusal{"firmware", from(2, silence()),
+        Refusal{"firmware", from(2, fault(&sim::SimulatorOptions::silence)),
                 {"progress 0", "text ", "message Read Firmware Version Fail !"}, true},
-        Refusal{"write", from(3, refuseWrite()),
+        Refusal{"write", from(3, fault(&sim::SimulatorOptions::refuseWrite)),
                 {"progress 0", "text ", "enabled", "message Write Error!"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
