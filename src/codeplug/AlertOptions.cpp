@@ -50,9 +50,12 @@ int outOfRangeItem(const CodePlug& plug) {
 
 bool storeBatteryLevel(CodePlug& plug, int level, int item) {
     plug.set(field::BatteryLevel[std::size_t(level)], BatteryTable[std::size_t(item)]);
-    const std::uint8_t low = plug.get(field::BatteryLevel[0]);
-    plug.set(field::BatteryLevelCopy, low);
-    return low < plug.get(field::BatteryLevel[1]) &&
+    plug.set(field::BatteryLevelCopy, plug.get(field::BatteryLevel[0]));
+    return batteryLevelsAscend(plug);
+}
+
+bool batteryLevelsAscend(const CodePlug& plug) {
+    return plug.get(field::BatteryLevel[0]) < plug.get(field::BatteryLevel[1]) &&
            plug.get(field::BatteryLevel[1]) < plug.get(field::BatteryLevel[2]);
 }
 

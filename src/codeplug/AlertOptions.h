@@ -16,6 +16,29 @@ namespace kv350 {
 // The item whose code is `code`, if any.
 std::optional<int> itemOfCode(std::span<const std::uint8_t> codes, std::uint8_t code);
 
+// The items of the page's combo boxes, in item order.
+inline constexpr std::array<std::string_view, 6> kSeqLockItemTexts = {
+    "Disable", "30 sec.", "60 sec.", "120 sec.", "175 sec.", "240 sec."};
+inline constexpr std::array<std::string_view, 4> kReminderGapItemTexts = {"Disable", "2 min.",
+                                                                          "10 min.", "60 min."};
+inline constexpr std::array<std::string_view, 5> kOutOfRangeItemTexts = {
+    "Disable", "1 min.", "2 min.", "5 min.", "10 min."};
+inline constexpr std::array<std::string_view, 4> kReadTimeoutItemTexts = {"8 sec", "12 sec",
+                                                                          "20 sec", "30 sec"};
+inline constexpr std::array<std::string_view, 2> kPagingDisplayItemTexts = {"Page Count", "Direct"};
+inline constexpr std::array<std::string_view, 2> kPolarityItemTexts = {"Normal", "Invert"};
+inline constexpr std::array<std::string_view, 13> kBatteryItemTexts = {
+    "1.58V", "1.53V", "1.48V", "1.43V", "1.39V", "1.34V", "1.29V",
+    "1.24V", "1.19V", "1.14V", "1.09V", "1.05V", "1.00V"};
+inline constexpr std::array<std::string_view, 5> kMenuAlertToneItemTexts = {
+    "Tone 1", "Tone 2", "Tone 3", "Tone 4", "Vibration"};
+// The SC boxes "SC2", "SC3", "SC5" stand for ScVariant 1, 2, 3.
+inline constexpr std::array<std::string_view, 3> kScVariantTexts = {"SC2", "SC3", "SC5"};
+// The seven pager-menu boxes; a checked box disables its menu item.
+inline constexpr std::array<std::string_view, 7> kMenuItemCaptions = {
+    "Set Alert Disable", "Pager Off Disable",  "Auto Sleep Disable", "Set Alarm Disable",
+    "Set Time Disable",  "Set Scroll Disable", "Zoom In Disable"};
+
 // Sequential lockout: item 0 "Disable", 1..4 "30 sec." .. "175 sec.", 5 "240 sec.".
 // The 240-second flag leaves the time bits as they were, so a later refresh
 // still shows "240 sec." whatever they hold.
@@ -30,6 +53,9 @@ int outOfRangeItem(const CodePlug& plug);
 // and the copy of the Low level. Returns whether Low < Med < High still holds;
 // the value is stored either way.
 bool storeBatteryLevel(CodePlug& plug, int level, int item);
+bool batteryLevelsAscend(const CodePlug& plug);
+inline constexpr char kBatteryOrderMessage[] =
+    "Waring ! You must let ( Level-High > Level-Med > Level-Low ).";
 // The combo item of a level, if its byte is one of the table's codes.
 std::optional<int> batteryItem(const CodePlug& plug, int level);
 

@@ -1,5 +1,8 @@
 #include "codeplug/Frequency.h"
 
+#include <cstdio>
+#include <limits>
+
 #include "codeplug/Records.h"
 
 namespace kv350 {
@@ -30,6 +33,18 @@ std::optional<int> channelItemForStepCode(std::uint8_t code) {
     }
 }
 
+Raster rasterOf(int band, int channelItem) {
+    if (band == kLowBand) return kLowBandRasters[channelItem == 1 ? 1 : 0];
+    const Band& b = kBands[std::size_t(band)];
+    return {b.stepHz, b.stepCode};
+}
+
+std::string channelStepText(std::int32_t stepHz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0.2fKHz", stepHz * 0.001);
+    return text;
+}
+
 void storeBaudRate(CodePlug& plug, int item) {
     struct BaudFields {
         std::uint8_t rateCode, paramA, paramB;
@@ -56,6 +71,25 @@ std::optional<int> baudItemForCode(std::uint8_t baudRateCode) {
 
 bool onRaster(std::int64_t frequencyHz, std::int32_t stepHz) {
     return stepHz > 0 && (frequencyHz - kPllOffsetHz) % stepHz == 0;
+}
+
+FrequencyRefusal checkFrequency(const Band& band, std::int64_t frequencyHz, std::int32_t stepHz) {
+    if (!band.holds(frequencyHz)) return FrequencyRefusal::OutOfBand;
+    if (!onRaster(frequencyHz, stepHz)) return FrequencyRefusal::OffRaster;
+    return FrequencyRefusal::None;
+}
+
+std::int64_t hertzOfEntry(std::int64_t tensOfHertz) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    if (tensOfHertz > kMax / 10) return kMax;
+    if (tensOfHertz < kMin / 10) return kMin;
+    return tensOfHertz * 10;
+}
+
+std::string frequencyRangeMessage(const Band& band) {
+    return "Frequency setting error(" + std::string(band.lowText()) +
+           "000000 < = Frequency < =" + std::string(band.highText()) + "000000 )";
 }
 
 void storeSynthesizer(CodePlug& plug, std::int64_t frequencyHz, const PllSettings& pll) {

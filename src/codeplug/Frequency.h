@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "codeplug/CodePlug.h"
@@ -58,8 +59,17 @@ inline constexpr std::array<Raster, 2> kLowBandRasters{{{6250, 1}, {1250, 7}}};
 // 1.25 kHz; nullopt for the steps the combo has no item for.
 std::optional<int> channelItemForStepCode(std::uint8_t code);
 
+// The raster an entry is checked against: in the low band the one the channel
+// item picks, in the others the band's own.
+Raster rasterOf(int band, int channelItem);
+// What the channel label shows for a step: "%0.2fKHz" of the step in kHz.
+std::string channelStepText(std::int32_t stepHz);
+
 // Baud items "512 bps", "1200 bps", "2400 bps".
 inline constexpr int kBaudItemCount = 3;
+inline constexpr std::array<std::string_view, kBaudItemCount> kBaudItemTexts = {
+    "512 bps", "1200 bps", "2400 bps"};
+inline constexpr std::array<std::string_view, 2> kBandwidthItemTexts = {"NB", "WB"};
 void storeBaudRate(CodePlug& plug, int item);  // BaudRate, BaudParamA, BaudParamB
 std::optional<int> baudItemForCode(std::uint8_t baudRateCode);
 
@@ -73,6 +83,19 @@ struct PllSettings {
 // The divider N counts steps above the 21.4 MHz offset, so a frequency is on
 // the raster when that distance is a whole number of steps.
 bool onRaster(std::int64_t frequencyHz, std::int32_t stepHz);
+
+// An entered frequency is checked against the band's limits first, then
+// against the raster; the first refusal is the one the user is told.
+enum class FrequencyRefusal { None, OutOfBand, OffRaster };
+FrequencyRefusal checkFrequency(const Band& band, std::int64_t frequencyHz, std::int32_t stepHz);
+// The entry of the frequency edit (10 Hz units) in hertz, held at the 64-bit
+// limits so that an entry of any length is out of band rather than wrapped.
+std::int64_t hertzOfEntry(std::int64_t tensOfHertz);
+// "Frequency setting error(130000000 < = Frequency < =180000000 )": the band's
+// limits as its text gives them; shown with the caption "RM-C38".
+std::string frequencyRangeMessage(const Band& band);
+inline constexpr char kFrequencyRangeCaption[] = "RM-C38";
+inline constexpr char kChannelSpacingMessage[] = "Channel Spacing Error!";
 
 // Stores the digits, N and R of a frequency that lies in its band and on its raster.
 void storeSynthesizer(CodePlug& plug, std::int64_t frequencyHz, const PllSettings& pll);

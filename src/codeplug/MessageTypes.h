@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "codeplug/CodePlug.h"
 
@@ -15,11 +16,22 @@ namespace kv350 {
 inline constexpr int kHistoryLimit = 70;  // sum of the fourteen stored history bytes
 inline constexpr int kMemoryLimit = 432;  // 27 KB in 1/16 KB, PG and the mail drops
 inline constexpr int kMaxHistoryCount = 9;
+inline constexpr char kHistoryLimitMessage[] = "The total amount of history can not exceed 70!";
+inline constexpr char kMemoryLimitMessage[] = "The total amount of memory can not exceed 27KB!";
 
 // Items "2 sec" .. "continuos" of the PG alert length.
 inline constexpr std::array<std::uint8_t, 5> kPgAlertLenCodes = {2, 8, 16, 32, 255};
+inline constexpr std::array<std::string_view, 5> kPgAlertLenItemTexts = {"2 sec", "8 sec", "16 sec",
+                                                                         "32 sec", "continuos"};
 // Items "Beep", "1 sec", "16 sec" (items 1..3 of a mail drop's alert; item 0 is off).
 inline constexpr std::array<std::uint8_t, 3> kMdAlertLenCodes = {0, 1, 16};
+inline constexpr std::array<std::string_view, 4> kMdAlertLenItemTexts = {"Disable", "Beep", "1 sec",
+                                                                         "16 sec"};
+inline constexpr std::array<std::string_view, 13> kPgMemoryItemTexts = {
+    "3KB",  "4KB",  "5KB",  "6KB",  "7KB",  "8KB", "9KB",
+    "10KB", "11KB", "12KB", "13KB", "14KB", "15KB"};
+inline constexpr std::array<std::string_view, 6> kMdMemoryItemTexts = {"0.5KB", "1.0KB", "1.5KB",
+                                                                       "2.0KB", "2.5KB", "3.0KB"};
 
 // Memory in 1/16 KB: PG items "3KB" .. "15KB", mail-drop items "0.5KB" .. "3.0KB".
 constexpr std::uint8_t pgMemoryCode(int item) {

@@ -61,6 +61,84 @@ std::optional<std::string> pagerBytesOfText(std::u16string_view text) {
     return bytes;
 }
 
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// The code point at `at`, advancing past it; nothing for a malformed, overlong
+// or surrogate sequence.
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
+    const auto lead = std::uint8_t(text[at]);
+    int length = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (at + std::size_t(length) > text.size()) return std::nullopt;
+    for (int i = 1; i < length; ++i) {
+        const auto next = std::uint8_t(text[at + std::size_t(i)]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    at += std::size_t(length);
+    return c;
+}
+
+}  // namespace
+
+std::string utf8OfPagerBytes(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (char byte : bytes) appendUtf8(text, pagerCharOfByte(std::uint8_t(byte)));
+    return text;
+}
+
+PagerBytesOfUtf8 pagerBytesOfUtf8(std::string_view utf8) {
+    std::string bytes;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto c = nextCodePoint(utf8, at);
+        if (!c) return {};
+        const auto byte = *c <= 0xFFFF ? pagerByteOfChar(char16_t(*c)) : std::nullopt;
+        if (!byte) {
+            PagerBytesOfUtf8 refused;
+            appendUtf8(refused.refused, *c);
+            return refused;
+        }
+        bytes.push_back(char(*byte));
+    }
+    return {bytes, {}};
+}
+
 PromptStoreResult storePromptEntry(CodePlug& plug, int k, std::string_view entry) {
     const std::string_view body = trimmedLeft(entry);
     if (body.size() > std::size_t(kPromptTextSize)) return PromptStoreResult::TooLong;

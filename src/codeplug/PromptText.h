@@ -25,9 +25,23 @@ std::optional<std::uint8_t> pagerByteOfChar(char16_t character);
 std::u16string pagerTextOfBytes(std::string_view bytes);
 std::optional<std::string> pagerBytesOfText(std::u16string_view text);
 
+// The same in UTF-8, the encoding of the code-plug text format.
+std::string utf8OfPagerBytes(std::string_view bytes);
+struct PagerBytesOfUtf8 {
+    std::optional<std::string> bytes;  // nothing when refused
+    // The first character the pager has no byte for, in UTF-8; empty when the
+    // text itself is not valid UTF-8.
+    std::string refused;
+};
+PagerBytesOfUtf8 pagerBytesOfUtf8(std::string_view utf8);
+
 inline constexpr int kLogoPrompt = 0;
 
 enum class PromptStoreResult { Stored, TooLong };
+inline constexpr char kPromptTooLongMessage[] = "Can not exceed 18 characters exclude left space!";
+// "%1" stands for the character that has no byte.
+inline constexpr char kRefusedCharacterMessage[] =
+    "The pager has no character \"%1\"; it can not be stored.";
 
 // Stores an entry (the edit's text as pager bytes) into record k: its leading
 // spaces become the indent nibble (at most 15, the rest stay in the text), the
@@ -48,8 +62,15 @@ void copyPromptSet(CodePlug& plug, PromptLanguageItem item);
 void selectPromptLanguage(CodePlug& plug, PromptLanguageItem item);
 std::optional<int> promptLanguageItemOfCode(std::uint8_t code);
 
+// Items "English", "Spainish", "French", "German", "Russian" (PromptLanguageItem).
+inline constexpr std::array<std::string_view, kPromptLanguageCount> kPromptLanguageItemTexts = {
+    "English", "Spainish", "French", "German", "Russian"};
+
 // Items "English(Large)", "English(Small)", "Spainish", "French", "German".
 inline constexpr std::array<std::uint8_t, 5> kLogoFontCodes = {0, 2, 5, 6, 8};
+inline constexpr std::array<std::string_view, 5> kLogoFontItemTexts = {
+    "English(Large)", "English(Small)", "Spainish", "French", "German"};
+inline constexpr std::array<std::string_view, 2> kDateDisplayItemTexts = {"dd-mm-yy", "mm-dd-yy"};
 
 // Large prompts use the pager's bold font and hold 16 characters, small ones 21;
 // the edit is as wide as one character more.

@@ -16,6 +16,10 @@ namespace kv350 {
 // ---- Capcode word: 3 bytes big-endian; bit 23 = ON, bits 0..20 = the address.
 inline constexpr std::uint32_t kCapcodeMin = 8;
 inline constexpr std::uint32_t kCapcodeMax = 2097151;
+inline constexpr char kCapcodeRangeMessage[] = "Please insert a number between 8 to 2097151!";
+constexpr bool capcodeInRange(std::int64_t value) {
+    return value >= kCapcodeMin && value <= kCapcodeMax;
+}
 
 struct CapcodeWord {
     bool on = false;
@@ -67,6 +71,8 @@ std::array<bool, 7> unpackMenuList(std::span<const std::uint8_t> list);
 using SerialRecordBytes = std::array<std::uint8_t, 16>;
 inline constexpr char kSerialPlaceholder[] = "Tarn0000000";  // 11 characters
 inline constexpr int kSerialTextSize = 14;
+// A scanned serial number has at least this many characters.
+inline constexpr int kSerialMinTextSize = 12;
 
 SerialRecordBytes readSerialRecord(const CodePlug& plug);
 bool isErasedSerial(std::span<const std::uint8_t, 16> record);
@@ -83,6 +89,7 @@ std::string serialDisplayText(std::span<const std::uint8_t, 16> record);
 
 // ---- Manual password: four digit values 0..9, most significant first.
 inline constexpr int kManualPasswordMax = 9999;
+inline constexpr char kManualPasswordRangeMessage[] = "Please insert a number between 0000 to 9999";
 void storeManualPassword(CodePlug& plug, int value);
 // The four bytes written one after another in decimal.
 std::string manualPasswordText(const CodePlug& plug);

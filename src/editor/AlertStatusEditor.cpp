@@ -24,10 +24,9 @@ namespace {
 constexpr SpinRange kContrastRange{1, 8};
 constexpr int kPasswordDigits = 4;
 
-const QString kBatteryOrderText =
-    QStringLiteral("Waring ! You must let ( Level-High > Level-Med > Level-Low ).");
+const QString kBatteryOrderText = QString::fromLatin1(kBatteryOrderMessage);
 const QString kNotNumericText = QStringLiteral("Please insert a numeric !");
-const QString kPasswordRangeText = QStringLiteral("Please insert a number between 0000 to 9999");
+const QString kPasswordRangeText = QString::fromLatin1(kManualPasswordRangeMessage);
 
 QColor grey(int level) {
     return QColor(level, level, level);

@@ -65,8 +65,8 @@ void CapcodeEditor::edtCap0Exit(QLineEdit* sender) {
     }
     const auto entry = readDecimalEntry(text);
     if (entry) sender->setText(entry->zeroPadded);
-    if (!entry || entry->value < kCapcodeMin || entry->value > kCapcodeMax) {
-        toolkit::showWarning(QStringLiteral("Please insert a number between 8 to 2097151!"));
+    if (!entry || !capcodeInRange(entry->value)) {
+        toolkit::showWarning(QString::fromLatin1(kCapcodeRangeMessage));
         sender->setFocus();
         return;
     }

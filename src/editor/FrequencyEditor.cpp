@@ -82,26 +82,22 @@ void FrequencyEditor::edtFreqExit() {
     }
     const int item = ui_.cboFreqRange->currentIndex();
     const Band& band = kBands[std::size_t(item)];
-    // The entry is in 10 Hz; the band limits are whole MHz, so comparing in
-    // 10 Hz is exact and cannot overflow.
+    const Raster raster = rasterOf(item, ui_.cboChannel->currentIndex());
     const auto entry = readDecimalEntry(text);
-    if (!entry || entry->value < band.lowHz() / 10 || entry->value > band.highHz() / 10) {
-        refuseEntry(QStringLiteral("Frequency setting error(") + latin1(band.lowText()) +
-                        QStringLiteral("000000 < = Frequency < =") + latin1(band.highText()) +
-                        QStringLiteral("000000 )"),
-                    QStringLiteral("RM-C38"));
+    const std::int64_t frequencyHz = entry ? hertzOfEntry(entry->value) : 0;
+    const FrequencyRefusal refusal =
+        entry ? checkFrequency(band, frequencyHz, raster.stepHz) : FrequencyRefusal::OutOfBand;
+    if (refusal == FrequencyRefusal::OutOfBand) {
+        refuseEntry(QString::fromStdString(frequencyRangeMessage(band)),
+                    QString::fromLatin1(kFrequencyRangeCaption));
         return;
     }
-    const std::int64_t frequencyHz = entry->value * 10;
     PllMultiplier = band.multiplier;
     PllReferenceHz = band.referenceHz;
-    const Raster raster = item == kLowBand
-                              ? kLowBandRasters[ui_.cboChannel->currentIndex() == 1 ? 1 : 0]
-                              : Raster{band.stepHz, band.stepCode};
     // Nothing is stored before this check, so a refusal leaves the step code
     // matching the divider words.
-    if (!onRaster(frequencyHz, raster.stepHz)) {
-        refuseEntry(QStringLiteral("Channel Spacing Error!"), toolkit::kApplicationTitle);
+    if (refusal == FrequencyRefusal::OffRaster) {
+        refuseEntry(QString::fromLatin1(kChannelSpacingMessage), toolkit::kApplicationTitle);
         return;
     }
     StepHz = raster.stepHz;
@@ -126,7 +122,7 @@ void FrequencyEditor::ShowFrequency() {
     const std::uint8_t code = plug.get(field::ChannelStep);
     if (const auto step = stepHzForCode(code)) StepHz = *step;
     if (const auto item = channelItemForStepCode(code)) toolkit::showItem(ui_.cboChannel, *item);
-    ui_.lblChannel->setText(QString::asprintf("%0.2fKHz", StepHz * 0.001));
+    ui_.lblChannel->setText(QString::fromStdString(channelStepText(StepHz)));
     ui_.lblPLLN->setText(upperHex(readPllNWord(plug)));
     // A corrupt N word can describe more digits than an entry holds; the edit
     // shows them all rather than a cut number.

@@ -18,8 +18,8 @@ namespace {
 
 constexpr SpinRange kHistoryRange{0, kMaxHistoryCount};
 
-const QString kHistoryLimitText = QStringLiteral("The total amount of history can not exceed 70!");
-const QString kMemoryLimitText = QStringLiteral("The total amount of memory can not exceed 27KB!");
+const QString kHistoryLimitText = QString::fromLatin1(kHistoryLimitMessage);
+const QString kMemoryLimitText = QString::fromLatin1(kMemoryLimitMessage);
 
 }  // namespace
 

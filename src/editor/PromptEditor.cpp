@@ -25,13 +25,12 @@ using toolkit::tagOf;
 
 namespace {
 
-const QString kTooLongText = QStringLiteral("Can not exceed 18 characters exclude left space!");
+const QString kTooLongText = QString::fromLatin1(kPromptTooLongMessage);
 const QString kLargeHint = QStringLiteral("Large Font ( Less than 17 characters )");
 const QString kSmallHint = QStringLiteral("Small Font ( Less than 19 characters )");
 
 QString refusedCharacterText(QChar character) {
-    return QStringLiteral("The pager has no character \"%1\"; it can not be stored.")
-        .arg(character);
+    return QString::fromLatin1(kRefusedCharacterMessage).arg(character);
 }
 
 enum class Glyph { Right, Centre, Left, Undo };

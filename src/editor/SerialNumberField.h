@@ -7,13 +7,15 @@
 #include <QLineEdit>
 #include <cstdint>
 
+#include "codeplug/Records.h"
+
 namespace kv350 {
 
 class TfmMain;
 
 class SerialNumberField {
 public:
-    static constexpr int kMinimumLength = 12;
+    static constexpr int kMinimumLength = kSerialMinTextSize;
     static constexpr std::uint32_t kFastEntryMs = 250;
 
     explicit SerialNumberField(TfmMain& window);
