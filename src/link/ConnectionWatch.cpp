@@ -92,6 +92,11 @@ void ConnectionWatch::ScanPorts() {
     // Names left from a longer list would let a stale PortIndex open a port
     // that is no longer a candidate.
     portNames_.fill({});
+    if (!fixedPort_.empty()) {
+        portNames_[0] = fixedPort_;
+        portCount_ = 1;
+        return;
+    }
     for (const SerialDeviceInfo& device : devices_()) {
         const auto number = portNumberFromFriendlyName(device.friendlyName);
         if (!number || !isAdapterService(device.service)) continue;

@@ -39,7 +39,16 @@ public:
     // red, Timer1 enabled. The first cycle runs one interval later.
     void start();
 
-    // Rebuilds PortNames and PortCount from the device list.
+    // Makes `name` ("COM33", or a device path) the one candidate instead of
+    // the device list, as when the user names the port; empty goes back to
+    // the device list. Either way the next cycle probes anew.
+    void setFixedPort(std::string name) {
+        fixedPort_ = std::move(name);
+        lastPortCount_ = 0;
+    }
+    const std::string& fixedPort() const { return fixedPort_; }
+
+    // Rebuilds PortNames and PortCount from the device list (or the fixed port).
     void ScanPorts();
     // Closes the port if open, opens PortNames[index] at 9600 baud 8N1 and
     // empties both queues. On failure (an index outside the table, an empty
@@ -75,6 +84,7 @@ private:
     PagerLink& link_;
     ConnectionView& view_;
     DeviceSource devices_;
+    std::string fixedPort_;
 
     std::array<std::string, kMaxPorts> portNames_;
     int portCount_ = 0;

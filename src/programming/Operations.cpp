@@ -57,6 +57,8 @@ void ProgrammingOperations::guarded(Operation operation) {
     if (running_ || watch_.portBusy()) return;
     RunningFlag running(running_);
     PortBusyScope holdPort(watch_);
+    // A failure is the link's unless the operation ends otherwise.
+    outcome_ = OperationOutcome::LinkFailed;
     try {
         operation();
     } catch (const ECommError& error) {
@@ -103,6 +105,11 @@ void ProgrammingOperations::failWithMessage(const std::string& message) {
     resetStatus();
 }
 
+void ProgrammingOperations::refuseWithMessage(const std::string& message) {
+    outcome_ = OperationOutcome::PagerRefused;
+    failWithMessage(message);
+}
+
 void ProgrammingOperations::failClosingPort(const std::string& message) {
     closePort();
     resetStatus();
@@ -122,7 +129,7 @@ void ProgrammingOperations::read() {
     view_.setOperationText(kReadModelName);
     Scratch scratch{};
     if (!readBlock(scratch, kModelAddress)) return failWithMessage("Read Model Error!");
-    if (!modelAccepted(scratch, false)) return failWithMessage("This pager is not KV350 !");
+    if (!modelAccepted(scratch, false)) return refuseWithMessage("This pager is not KV350 !");
 
     view_.setWindowEnabled(false);
     view_.setOperationText(kReading);
@@ -138,6 +145,7 @@ void ProgrammingOperations::read() {
     }
     view_.setWindowEnabled(true);
     view_.setProgress(0);
+    outcome_ = OperationOutcome::Succeeded;
     view_.showMessage("Read Success!");
 
     // Only a complete read replaces the code plug.
@@ -175,8 +183,10 @@ void ProgrammingOperations::write() {
         // Pagers stamped by older programmers summed the bytes as signed
         // values, the quick write sums them unsigned; both are genuine.
         const std::uint16_t stored = storedSerialChecksum(local);
-        if (stored != serialChecksumSigned(local) && stored != serialChecksumUnsigned(local))
+        if (stored != serialChecksumSigned(local) && stored != serialChecksumUnsigned(local)) {
+            outcome_ = OperationOutcome::PagerRefused;
             return failClosingPort("Serial No. Checksum Error !");
+        }
         std::copy(local.begin(), local.end(), plug_.range(field::SerialRecord).begin());
     } else {
         std::memcpy(plug_.range(field::SerialRecord).data(), kSerialPlaceholder, 11);
@@ -192,6 +202,7 @@ void ProgrammingOperations::write() {
 
     if (!writeBlocks(true)) return;
     view_.setWindowEnabled(true);
+    outcome_ = OperationOutcome::Succeeded;
     view_.showMessage("Write Success !");
     resetStatus();
     view_.autoIncreaseCapcodes();
@@ -205,7 +216,7 @@ bool ProgrammingOperations::checkModelForWrite(Scratch& scratch) {
         return false;
     }
     if (!modelAccepted(scratch, true)) {
-        failWithMessage("This pager is not KV350 !");
+        refuseWithMessage("This pager is not KV350 !");
         return false;
     }
     return true;
@@ -261,6 +272,7 @@ void ProgrammingOperations::verify() {
         if (!std::equal(scratch.begin() + long(address), scratch.begin() + long(address) + kBlockSize,
                         plug_.image().begin() + long(address))) {
             view_.setWindowEnabled(true);
+            outcome_ = OperationOutcome::Differs;
             return failWithMessage("Verify Error!");
         }
         view_.stepProgress();
@@ -268,6 +280,7 @@ void ProgrammingOperations::verify() {
     view_.setWindowEnabled(true);
     view_.setProgress(0);
     // Panel 2 keeps " Verify ....." until another operation sets it.
+    outcome_ = OperationOutcome::Succeeded;
     view_.showMessage("Verify Success!");
 }
 
@@ -280,6 +293,7 @@ void ProgrammingOperations::quickWrite() {
 
     if (!writeBlocks(false)) return;
     view_.setWindowEnabled(true);
+    outcome_ = OperationOutcome::Succeeded;
     view_.showMessage("Write Success !");
     view_.setProgress(0);
     view_.focusSerialNumberField();

@@ -15,6 +15,14 @@
 
 namespace kv350 {
 
+// How an operation ended, beyond the message it showed.
+enum class OperationOutcome {
+    Succeeded,
+    LinkFailed,    // no reply, a bad reply, a refused block, a port error
+    PagerRefused,  // not a KV350, or its serial number fails its checksum
+    Differs,       // Verify found the pager holding other bytes
+};
+
 class ProgrammingOperations {
 public:
     static constexpr int kBlockCount = 9;
@@ -39,6 +47,8 @@ public:
     void QuickWrite();
 
     bool running() const { return running_; }
+    // The outcome of the last operation that ran.
+    OperationOutcome lastOutcome() const { return outcome_; }
 
     // "FW Ver : 1.2" for a firmware byte of 12.
     static std::string firmwareText(std::uint8_t tenths);
@@ -57,6 +67,7 @@ private:
     // Progress 0 and panel 2 empty, the way every failure ends.
     void resetStatus();
     void failWithMessage(const std::string& message);
+    void refuseWithMessage(const std::string& message);
     void failClosingPort(const std::string& message);
     bool modelAccepted(const Scratch& scratch, bool erasedAllowed) const;
     bool checkModelForWrite(Scratch& scratch);
@@ -74,6 +85,7 @@ private:
     ConnectionWatch& watch_;
     ProgrammingView& view_;
     bool running_ = false;
+    OperationOutcome outcome_ = OperationOutcome::LinkFailed;
 };
 
 }  // namespace kv350

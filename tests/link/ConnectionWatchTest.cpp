@@ -209,3 +209,41 @@ TEST_F(ConnectionWatchTest, OpenPortAtEmptiesBothQueues) {
 
 }  // namespace
 }  // namespace kv350
+
+namespace kv350 {
+namespace {
+
+// A port named by the user is the only candidate, whatever the device list
+// holds: by its COM name, or by a device path outside the tree.
+TEST_F(ConnectionWatchTest, AFixedPortIsTheOnlyCandidate) {
+    sim::BoardSimulator& listed = adapters.plug("ttyUSB0");
+    sim::BoardSimulator& named = adapters.plug("ttyUSB1");  // COM34
+
+    watch.setFixedPort("COM34");
+    tick();
+    EXPECT_EQ(watch.PortCount(), 1);
+    EXPECT_EQ(watch.PortNames()[0], "COM34");
+    EXPECT_EQ(watch.PortNames()[1], "");
+    expectConnected(0);
+    EXPECT_EQ(listed.framesReceived(), 0);
+    EXPECT_EQ(named.framesReceived(), 1);
+
+    sim::BoardSimulator unlisted{{}};
+    watch.setFixedPort(unlisted.devicePath());
+    tick();
+    expectConnected(0);
+    EXPECT_EQ(port.portName(), unlisted.devicePath());
+    EXPECT_EQ(unlisted.framesReceived(), 1);
+
+    watch.setFixedPort("COM99");
+    tick();
+    EXPECT_FALSE(port.IsOpen()) << "nothing behind COM99";
+    EXPECT_EQ(view.text, kDisconnectText);
+
+    watch.setFixedPort("");
+    tick();
+    EXPECT_EQ(watch.PortCount(), 2) << "back to the device list";
+}
+
+}  // namespace
+}  // namespace kv350

@@ -336,6 +336,52 @@ INSTANTIATE_TEST_SUITE_P(
                 {"progress 0", "text ", "enabled", "message Write Error!"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Outcomes beyond the message, for callers that act on them
+
+struct Ending {
+    const char* name;
+    sim::SimulatorOptions options;
+    void (ProgrammingOperations::*operation)();
+    OperationOutcome outcome;
+};
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class OperationEnding : public ProgrammingFixture, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(OperationEnding, IsTheOutcome) {
+    connect(GetParam().options);
+    plug[0] ^= 0xFF;  // a Verify finds the pager different
+    (operations.*GetParam().operation)();
+    EXPECT_EQ(operations.lastOutcome(), GetParam().outcome);
+}
+
+sim::SimulatorOptions hangUpAfter(int requests) {
+    sim::SimulatorOptions o;
+    o.hangUpAfter = requests;
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OperationEnding,
+    ::testing::Values(
+        Ending{"read", {}, &ProgrammingOperations::Read, OperationOutcome::Succeeded},
+        Ending{"read_other_model", fault(&sim::SimulatorOptions::otherModel),
+               &ProgrammingOperations::Read, OperationOutcome::PagerRefused},
+        Ending{"read_silent", from(1, fault(&sim::SimulatorOptions::silence)),
+               &ProgrammingOperations::Read, OperationOutcome::LinkFailed},
+        Ending{"write", {}, &ProgrammingOperations::Write, OperationOutcome::Succeeded},
+        Ending{"write_bad_serial", badSerialChecksum(), &ProgrammingOperations::Write,
+               OperationOutcome::PagerRefused},
+        Ending{"write_refused_block", from(4, fault(&sim::SimulatorOptions::refuseWrite)),
+               &ProgrammingOperations::Write, OperationOutcome::LinkFailed},
+        Ending{"write_hang_up", hangUpAfter(5), &ProgrammingOperations::Write,
+               OperationOutcome::LinkFailed},
+        Ending{"verify_differs", {}, &ProgrammingOperations::Verify, OperationOutcome::Differs},
+        Ending{"quick_write_other_model", fault(&sim::SimulatorOptions::otherModel),
+               &ProgrammingOperations::QuickWrite, OperationOutcome::PagerRefused},
+        Ending{"quick_write", {}, &ProgrammingOperations::QuickWrite, OperationOutcome::Succeeded}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The link dropping, and operations that would overlap
 
 using LinkTrouble = ProgrammingFixture;
