@@ -17,3 +17,5 @@ kv350_install_missing() {
 KV350_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-liberation fonts-dejavu-core)
 KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev)
+# kv350-cli's command line (CLI11) and the code plug's readable text (yaml-cpp).
+KV350_BUILD_PACKAGES+=(libcli11-dev libyaml-cpp-dev)
