@@ -17,7 +17,7 @@ void TerminalView::setOperationText(const std::string& text) {
 }
 
 void TerminalView::setProgressMaximum(int maximum) {
-    maximum_ = std::max(maximum, 1);
+    maximum_ = std::max(maximum, 0);
     drawBar();
 }
 
@@ -43,10 +43,11 @@ void TerminalView::setSerialNumberText(const std::string& text) {
     if (!text.empty()) say("Serial No. " + text);
 }
 
+// A line of its own; the bar comes back with the next status or step, not
+// under a message that ends the operation.
 void TerminalView::say(const std::string& text) {
     clearBar();
     out_ << text << '\n' << std::flush;
-    drawBar();
 }
 
 // The status of panel 2 and the bar of PB1 on one line, drawn over itself.
@@ -55,10 +56,13 @@ void TerminalView::drawBar() {
     if (!drawProgress_) return;
     std::string line = operationText_;
     if (line.empty()) return clearBar();
-    const int done = std::clamp(position_, 0, maximum_) * kBarWidth / maximum_;
-    line += " [" + std::string(std::size_t(done), '#') +
-            std::string(std::size_t(kBarWidth - done), '.') + "] " +
-            std::to_string(std::clamp(position_, 0, maximum_)) + "/" + std::to_string(maximum_);
+    if (maximum_ > 0) {
+        const int position = std::clamp(position_, 0, maximum_);
+        const int done = position * kBarWidth / maximum_;
+        line += " [" + std::string(std::size_t(done), '#') +
+                std::string(std::size_t(kBarWidth - done), '.') + "] " + std::to_string(position) +
+                "/" + std::to_string(maximum_);
+    }
     const std::size_t length = line.size();
     if (length < drawnLength_) line += std::string(drawnLength_ - length, ' ');
     out_ << '\r' << line << std::flush;

@@ -58,7 +58,7 @@ private:
     std::ostream& out_;
     const bool drawProgress_;
     std::string operationText_;
-    int maximum_ = 100;
+    int maximum_ = 0;  // no bar before an operation sets its blocks
     int position_ = 0;
     std::size_t drawnLength_ = 0;
     std::string connectionText_;

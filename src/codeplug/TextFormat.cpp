@@ -6,10 +6,10 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <unordered_set>
 
 #include "codeplug/AlertOptions.h"
 #include "codeplug/MessageTypes.h"
+#include "codeplug/TextParser.h"
 #include "codeplug/TextSchema.h"
 
 namespace kv350 {
@@ -18,12 +18,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A raw value is tagged "!raw": a local tag named "raw".
 constexpr char kRawTagName[] = "raw";
-constexpr char kRawTag[] = "!raw";
-// A code plug's text is a few kilobytes; these bound what a hostile text can
-// make the reader do.
+// A code plug's text is a few kilobytes.
 constexpr std::size_t kMaxTextSize = 1 << 20;
-constexpr int kMaxDepth = 16;
-constexpr std::size_t kMaxValues = 100'000;
 // A prompt record's 20 bytes fit one line.
 constexpr std::size_t kHexBytesPerLine = 20;
 
@@ -159,61 +155,6 @@ std::string emitted(const TextNode& node) {
 
 // ---- Text to image
 
-struct Budget {
-    std::size_t values = 0;
-};
-
-TextNode convert(const YAML::Node& node, int depth, Budget& budget, TextErrors& errors) {
-    TextNode converted;
-    converted.line = node.Mark().line + 1;
-    if (++budget.values > kMaxValues || depth > kMaxDepth) {
-        if (budget.values == kMaxValues + 1 || depth == kMaxDepth + 1)
-            errors.add(converted, "The text nests or repeats values far beyond a code plug's");
-        return converted;
-    }
-    const std::string& tag = node.Tag();
-    if (tag == kRawTag) {
-        converted.raw = true;
-    } else if (!tag.empty() && tag != "?" && tag != "!" && tag != "tag:yaml.org,2002:str") {
-        errors.add(converted, "Unknown tag " + tag + "; the format knows only !raw");
-    }
-    switch (node.Type()) {
-        case YAML::NodeType::Scalar:
-            converted.scalar = node.Scalar();
-            break;
-        case YAML::NodeType::Sequence:
-            converted.kind = TextNode::Kind::List;
-            for (const YAML::Node& item : node)
-                converted.items.push_back(convert(item, depth + 1, budget, errors));
-            break;
-        case YAML::NodeType::Map: {
-            converted.kind = TextNode::Kind::Map;
-            std::unordered_set<std::string> keys;
-            for (const auto& pair : node) {
-                const int keyLine = pair.first.Mark().line + 1;
-                if (!pair.first.IsScalar()) {
-                    errors.add(keyLine, "A key must be a plain name");
-                    continue;
-                }
-                const std::string key = pair.first.Scalar();
-                if (!keys.insert(key).second) {
-                    errors.add(keyLine, key + " is given twice");
-                    continue;
-                }
-                TextNode value = convert(pair.second, depth + 1, budget, errors);
-                // An empty value stands on the line of its key.
-                if (pair.second.IsNull()) value.line = keyLine;
-                converted.add(key, std::move(value));
-            }
-            break;
-        }
-        case YAML::NodeType::Null:
-        case YAML::NodeType::Undefined:
-            break;
-    }
-    return converted;
-}
-
 std::string pathOf(const std::string& owner, const std::string& key) {
     return owner.empty() ? key : owner + "." + key;
 }
@@ -275,6 +216,8 @@ void takeEntries(const TextEntry& schema, const TextNode& map, const std::string
             continue;
         }
         if (!child.item) {
+            if (value->raw)
+                reading.errors.add(*value, childPath + " is a section; !raw marks a value");
             takeEntries(child, *value, childPath, reading);
             continue;
         }
@@ -352,25 +295,13 @@ CodePlugFromText decode(std::string_view text) {
         result.errors.push_back(*error);
         return result;
     }
-    std::vector<YAML::Node> documents;
-    try {
-        documents = YAML::LoadAll(std::string(text));
-    } catch (const YAML::Exception& e) {
-        result.errors.push_back({e.mark.line + 1, e.msg});
+    ParsedText parsed = parseTextNodes(text);
+    if (!parsed.errors.empty()) {
+        result.errors = std::move(parsed.errors);
         return result;
     }
-    if (documents.size() != 1) {
-        result.errors.push_back({documents.empty() ? 1 : documents[1].Mark().line + 1,
-                                 "A text holds exactly one code plug"});
-        return result;
-    }
+    const TextNode& root = parsed.root;
     Reading reading;
-    Budget budget;
-    const TextNode root = convert(documents.front(), 0, budget, reading.errors);
-    if (!reading.errors.empty()) {
-        result.errors = reading.errors.take();
-        return result;
-    }
     takeEntries(textSchema(), root, "", reading);
     checkTotal(reading.history, reading.plug, kHistoryLimit, kHistoryLimitMessage, reading.errors);
     checkTotal(reading.memory, reading.plug, kMemoryLimit, kMemoryLimitMessage, reading.errors);

@@ -288,7 +288,7 @@ TextEntry firmwareEntry() {
             const string_view fraction = string_view(*s).substr(dot + 1);
             tenth = fraction.size() == 1 ? parseWhole(fraction) : std::nullopt;
         }
-        if (!whole || !tenth || *whole * 10 + *tenth > 255)
+        if (!whole || !tenth || *whole > 25 || *whole * 10 + *tenth > 255)
             return errors.add(node, "firmware-version is 0.0 to 25.5, in tenths");
         plug.set(field::FirmwareVersion, std::uint8_t(*whole * 10 + *tenth));
     };
@@ -299,16 +299,16 @@ TextEntry pagerSection() {
     Choices sc = {{0, "none"}};
     for (std::size_t i = 0; i < kScVariantTexts.size(); ++i)
         sc.push_back({std::uint8_t(i + 1), kScVariantTexts[i]});
-    return section(
-        "pager", {
-                     asciiEntry("model-name", field::ModelName),
-                     asciiEntry("model-stamp", bytes(field::ModelStamp.offset, 5)),
-                     asciiEntry("version-stamp", field::VersionStamp),
-                     serialEntry(),
-                     firmwareEntry(),
-                     choiceEntry("programmed", field::ProgrammedFlag, {{0, "false"}, {1, "true"}}),
-                     choiceEntry("sc-variant", field::ScVariant, sc),
-                 });
+    std::vector<TextEntry> entries = {
+        asciiEntry("model-name", field::ModelName),
+        asciiEntry("model-stamp", bytes(field::ModelStamp.offset, 5)),
+        asciiEntry("version-stamp", field::VersionStamp),
+        serialEntry(),
+        firmwareEntry(),
+        choiceEntry("programmed", field::ProgrammedFlag, {{0, "false"}, {1, "true"}}),
+        choiceEntry("sc-variant", field::ScVariant, sc),
+    };
+    return section("pager", std::move(entries));
 }
 
 // ---- Frequency
@@ -409,12 +409,12 @@ TextEntry baudRateEntry() {
 }
 
 TextEntry frequencySection() {
-    return section("frequency", {
-                                    synthesizerEntry(),
-                                    baudRateEntry(),
-                                    choiceEntry("bandwidth", field::Bandwidth,
-                                                itemsByIndex(kBandwidthItemTexts)),
-                                });
+    std::vector<TextEntry> entries = {
+        synthesizerEntry(),
+        baudRateEntry(),
+        choiceEntry("bandwidth", field::Bandwidth, itemsByIndex(kBandwidthItemTexts)),
+    };
+    return section("frequency", std::move(entries));
 }
 
 // ---- Capcodes
@@ -448,16 +448,14 @@ TextEntry capcodeValueEntry(int k) {
 
 TextEntry functionBitSection(int c, int i) {
     const std::string letter(1, char('a' + i));
-    return section(
-        "fun-bit-" + letter,
-        {
-            checkEntry("enable", field::funEnableBit(c, i)),
-            checkEntry("priority-alert", field::funPriorityBit(c, i)),
-            choiceEntry("message-display", field::funDispNibble(c, i),
-                        itemsByIndex(kDisplayItemTexts, 0, kFunDisplayItemCount)),
-            choiceEntry("message-type", field::funMsgTypeByte(c, i), messageTypeChoices()),
-        },
-        true);
+    std::vector<TextEntry> entries = {
+        checkEntry("enable", field::funEnableBit(c, i)),
+        checkEntry("priority-alert", field::funPriorityBit(c, i)),
+        choiceEntry("message-display", field::funDispNibble(c, i),
+                    itemsByIndex(kDisplayItemTexts, 0, kFunDisplayItemCount)),
+        choiceEntry("message-type", field::funMsgTypeByte(c, i), messageTypeChoices()),
+    };
+    return section("fun-bit-" + letter, std::move(entries), true);
 }
 
 TextEntry capcodeSection(int k) {
@@ -576,30 +574,31 @@ TextEntry withTotal(TextEntry e, TextTotal total) {
     return e;
 }
 
+TextEntry personalGroupSection() {
+    std::vector<TextEntry> entries = {
+        choiceEntry("alert-length", field::PgAlertLen,
+                    itemsByCode(kPgAlertLenItemTexts, kPgAlertLenCodes)),
+        withTotal(choiceEntry("memory", field::PgMemory, pgMemoryChoices()), TextTotal::Memory),
+    };
+    return section("personal-group", std::move(entries), true);
+}
+
+// Mail drops 1..9 and A..E, as the message-type combo names them.
+TextEntry mailDropSection(int k) {
+    const std::size_t r = std::size_t(k);
+    std::vector<TextEntry> entries = {
+        mailDropAlertEntry(k),
+        withTotal(numberEntry("history", field::MdHistory[r], 0, kMaxHistoryCount, 1,
+                              "The history of a mail drop is 0 to 9"),
+                  TextTotal::History),
+        withTotal(choiceEntry("memory", field::MdMemory[r], mdMemoryChoices()), TextTotal::Memory),
+    };
+    return section("mail-drop-" + std::string(1, "123456789abcde"[k]), std::move(entries), true);
+}
+
 TextEntry messageTypesSection() {
-    std::vector<TextEntry> entries;
-    entries.push_back(section(
-        "personal-group",
-        {
-            choiceEntry("alert-length", field::PgAlertLen,
-                        itemsByCode(kPgAlertLenItemTexts, kPgAlertLenCodes)),
-            withTotal(choiceEntry("memory", field::PgMemory, pgMemoryChoices()), TextTotal::Memory),
-        },
-        true));
-    for (int k = 0; k < kMailDropCount; ++k) {
-        const std::size_t r = std::size_t(k);
-        entries.push_back(
-            section("mail-drop-" + std::string(1, "123456789abcde"[k]),
-                    {
-                        mailDropAlertEntry(k),
-                        withTotal(numberEntry("history", field::MdHistory[r], 0, kMaxHistoryCount,
-                                              1, "The history of a mail drop is 0 to 9"),
-                                  TextTotal::History),
-                        withTotal(choiceEntry("memory", field::MdMemory[r], mdMemoryChoices()),
-                                  TextTotal::Memory),
-                    },
-                    true));
-    }
+    std::vector<TextEntry> entries = {personalGroupSection()};
+    for (int k = 0; k < kMailDropCount; ++k) entries.push_back(mailDropSection(k));
     return section("message-types", std::move(entries));
 }
 
@@ -716,38 +715,37 @@ TextEntry contrastTableEntry() {
 
 TextEntry alertStatusSection() {
     const Choices battery = itemsByCode(kBatteryItemTexts, BatteryTable);
-    return section(
-        "alert-status",
-        {
-            sequentialLockoutEntry(),
-            choiceEntry("reminder-gap", field::ReminderGap, itemsByIndex(kReminderGapItemTexts)),
-            outOfRangeEntry(),
-            choiceEntry("read-timeout", field::ReadTimeout, itemsByIndex(kReadTimeoutItemTexts)),
-            choiceEntry("paging-display-mode", field::PagingDisplayMode,
-                        itemsByIndex(kPagingDisplayItemTexts)),
-            choiceEntry("polarity", field::Polarity, itemsByIndex(kPolarityItemTexts)),
-            choiceEntry("battery-gauge-level-high", field::BatteryLevel[2], battery),
-            choiceEntry("battery-gauge-level-med", field::BatteryLevel[1], battery),
-            choiceEntry("battery-gauge-level-low", field::BatteryLevel[0], battery),
-            choiceEntry("battery-gauge-level-low-copy", field::BatteryLevelCopy, battery),
-            numberEntry("screen-contrast", field::ContrastLevel, 1, 8, 0,
-                        "The screen contrast is 1 to 8"),
-            numberEntry("contrast-value", field::ContrastValue, 0, 255, 0,
-                        "contrast-value is 0 to 255"),
-            contrastTableEntry(),
-            checkEntry("alert-and-vibrate", field::AlertVibrate),
-            checkEntry("disp-source-addr", field::DispSourceAddrOff, true),
-            checkEntry("long-message-control", field::LongMsgControl),
-            checkEntry("push-key-lamp-on", field::PushKeyLampOn),
-            checkEntry("low-battery-alert", field::LowBatteryAlert),
-            checkEntry("direct-show-lamp-on", field::DirectShowLampOn),
-            checkEntry("duplicate-msg", field::DuplicateMsgOff, true),
-            checkEntry("message-count", field::MsgCountOff, true),
-            checkEntry("discard-error-msg", field::DiscardErrMsgOff, true),
-            checkEntry("read-key-delete-on", field::ReadKeyDelete),
-            checkEntry("read-key-pager-off", field::ReadKeyPagerOff),
-            checkEntry("air-program-enable", field::AirProgram),
-        });
+    std::vector<TextEntry> entries = {
+        sequentialLockoutEntry(),
+        choiceEntry("reminder-gap", field::ReminderGap, itemsByIndex(kReminderGapItemTexts)),
+        outOfRangeEntry(),
+        choiceEntry("read-timeout", field::ReadTimeout, itemsByIndex(kReadTimeoutItemTexts)),
+        choiceEntry("paging-display-mode", field::PagingDisplayMode,
+                    itemsByIndex(kPagingDisplayItemTexts)),
+        choiceEntry("polarity", field::Polarity, itemsByIndex(kPolarityItemTexts)),
+        choiceEntry("battery-gauge-level-high", field::BatteryLevel[2], battery),
+        choiceEntry("battery-gauge-level-med", field::BatteryLevel[1], battery),
+        choiceEntry("battery-gauge-level-low", field::BatteryLevel[0], battery),
+        choiceEntry("battery-gauge-level-low-copy", field::BatteryLevelCopy, battery),
+        numberEntry("screen-contrast", field::ContrastLevel, 1, 8, 0,
+                    "The screen contrast is 1 to 8"),
+        numberEntry("contrast-value", field::ContrastValue, 0, 255, 0,
+                    "contrast-value is 0 to 255"),
+        contrastTableEntry(),
+        checkEntry("alert-and-vibrate", field::AlertVibrate),
+        checkEntry("disp-source-addr", field::DispSourceAddrOff, true),
+        checkEntry("long-message-control", field::LongMsgControl),
+        checkEntry("push-key-lamp-on", field::PushKeyLampOn),
+        checkEntry("low-battery-alert", field::LowBatteryAlert),
+        checkEntry("direct-show-lamp-on", field::DirectShowLampOn),
+        checkEntry("duplicate-msg", field::DuplicateMsgOff, true),
+        checkEntry("message-count", field::MsgCountOff, true),
+        checkEntry("discard-error-msg", field::DiscardErrMsgOff, true),
+        checkEntry("read-key-delete-on", field::ReadKeyDelete),
+        checkEntry("read-key-pager-off", field::ReadKeyPagerOff),
+        checkEntry("air-program-enable", field::AirProgram),
+    };
+    return section("alert-status", std::move(entries));
 }
 
 // ---- Menu of the pager
@@ -802,12 +800,12 @@ TextEntry menuItemsEntry() {
 }
 
 TextEntry menuSection() {
-    return section("menu-of-pager",
-                   {
-                       menuItemsEntry(),
-                       choiceEntry("menu-alert-tone", field::MenuAlertTone,
-                                   itemsByCode(kMenuAlertToneItemTexts, kMenuAlertToneCodes)),
-                   });
+    std::vector<TextEntry> entries = {
+        menuItemsEntry(),
+        choiceEntry("menu-alert-tone", field::MenuAlertTone,
+                    itemsByCode(kMenuAlertToneItemTexts, kMenuAlertToneCodes)),
+    };
+    return section("menu-of-pager", std::move(entries));
 }
 
 // ---- Manual write
@@ -832,14 +830,14 @@ TextEntry passwordEntry() {
 }
 
 TextEntry manualWriteSection() {
-    return section("manual-write",
-                   {
-                       checkEntry("manual-write-enable", field::ManualWriteOff, true),
-                       checkEntry("password-required-enable", field::ManualPwdRequired),
-                       checkEntry("frequency-modification-enable", field::ManualFreqModifOff, true),
-                       checkEntry("password-modification-enable", field::ManualPwdModif),
-                       passwordEntry(),
-                   });
+    std::vector<TextEntry> entries = {
+        checkEntry("manual-write-enable", field::ManualWriteOff, true),
+        checkEntry("password-required-enable", field::ManualPwdRequired),
+        checkEntry("frequency-modification-enable", field::ManualFreqModifOff, true),
+        checkEntry("password-modification-enable", field::ManualPwdModif),
+        passwordEntry(),
+    };
+    return section("manual-write", std::move(entries));
 }
 
 // ---- Prompts
@@ -1013,16 +1011,11 @@ void layOut(TextEntry& e) {
 }
 
 TextEntry buildSchema() {
-    TextEntry root = section("", {
-                                     pagerSection(),
-                                     frequencySection(),
-                                     capcodesSection(),
-                                     messageTypesSection(),
-                                     alertStatusSection(),
-                                     menuSection(),
-                                     manualWriteSection(),
-                                     promptsSection(),
-                                 });
+    std::vector<TextEntry> sections = {
+        pagerSection(),       frequencySection(), capcodesSection(),    messageTypesSection(),
+        alertStatusSection(), menuSection(),      manualWriteSection(), promptsSection(),
+    };
+    TextEntry root = section("", std::move(sections));
     ImageMask covered{};
     addCoverage(covered, root);
     root.entries.push_back(carriedSection(covered));

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
               withBytes(stampedDefault(), {{18, 10}, {19, 10}, {20, 10}, {21, 10}, {22, 10}}),
               {"  mail-drop-1: {alert-length: Disable, history: !raw 0A, memory: 3.0KB}\n",
                "  mail-drop-e: {alert-length: Disable, history: !raw 01, memory: 0.5KB}\n"}},
-        Shown{"a serial number and an erased pager's bytes",
+        Shown{"a serial number and two menu items disabled",
               [] {
                   CodePlug plug;
                   plug.StampIdentity();
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
               }(),
               {"  serial-number: \"AB1234567890\"\n", "  programmed: false\n",
                "    set-alert-disable: true\n    pager-off-disable: true\n    auto-sleep-disable: "
-               "true\n    set-alarm-disable: false\n"}}));
+               "false\n"}}));
 
 // ---- Values taken back as the editors store them
 
@@ -337,6 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "bandwidth is given twice", 1},
         Refusal{"an unknown tag", "bandwidth: WB", "bandwidth: !hex WB",
                 "Unknown tag !hex; the format knows only !raw"},
+        Refusal{"a firmware version far too large", "firmware-version: 0.3",
+                "firmware-version: 99999999999999999999.9", "firmware-version is 0.0 to 25.5, in tenths"},
+        Refusal{"a section marked raw", "frequency:\n", "frequency: !raw\n",
+                "frequency is a section; !raw marks a value"},
         Refusal{"a header of a newer format", "text format 1", "text format 2",
                 "This text is in format 2; this program reads format 1"},
         Refusal{"no header", "# KV350 code plug, text format 1", "# pager settings",
