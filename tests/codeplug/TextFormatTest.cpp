@@ -393,6 +393,9 @@ TEST(TextRefuses, HostileTextsGiveErrorsAndNothingElse) {
             "a: &a [1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a]\n"
             "c: &c [*b, *b, *b, *b, *b, *b, *b, *b]\nd: [*c, *c, *c, *c, *c, *c, *c, *c]\n",
         header + "pager: &p {x: *p}\n",
+        header + ",\n",  // the document loader of yaml-cpp never returns on this
+        header + "? [pager]: x\n? {a: b}\n: y\n",
+        header + "pager: !raw\n",
         header + "--- a\n--- b\n",
         header + std::string("\0\xFF\xFE prompts: \"\xC3\x28\"", 17),
         header + std::string(2 << 20, 'x'),
