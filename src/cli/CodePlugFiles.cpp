@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/ProgramMessage.h"
 #include "codeplug/TableFile.h"
 #include "codeplug/TextFormat.h"
 
@@ -38,10 +39,6 @@ std::optional<Image> loadText(const fs::path& path, const std::string& text, std
 }
 
 }  // namespace
-
-std::string fromProgram(const std::string& text) {
-    return "kv350-cli: " + text;
-}
 
 std::optional<std::string> readText(const fs::path& path, std::ostream& err) {
     std::ifstream in(path, std::ios::binary);

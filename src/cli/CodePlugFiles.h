@@ -35,7 +35,4 @@ bool saveTableFile(const std::filesystem::path& path, const Image& image, std::o
 // that a failed write leaves the old file as it was.
 bool saveTextFile(const std::filesystem::path& path, const std::string& text, std::ostream& err);
 
-// "kv350-cli: " and the text, for the program's own messages.
-std::string fromProgram(const std::string& text);
-
 }  // namespace kv350::cli

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "cli/CodePlugFiles.h"
+#include "cli/ProgramMessage.h"
 #include "codeplug/TextFormat.h"
 
 namespace kv350::cli {

@@ -5,6 +5,7 @@
 
 #include "cli/CodePlugFiles.h"
 #include "cli/PagerSession.h"
+#include "cli/ProgramMessage.h"
 #include "cli/TerminalView.h"
 #include "codeplug/Records.h"
 #include "codeplug/TableFile.h"

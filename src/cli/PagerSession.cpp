@@ -1,5 +1,6 @@
 #include "cli/PagerSession.h"
 
+#include "cli/ProgramMessage.h"
 #include "platform/PortNames.h"
 
 namespace kv350::cli {
@@ -29,6 +30,10 @@ bool PagerSession::findBoard() {
     if (watch_.BoardConnected()) return true;
     view_.say(view_.connectionText());
     if (!view_.connectionToolTip().empty()) view_.say(view_.connectionToolTip());
+    const int count = watch_.PortCount();
+    view_.say(fromProgram("no programming board answers on " +
+                          (count == 1 ? watch_.PortNames()[0]
+                                      : "the " + std::to_string(count) + " candidate ports")));
     return false;
 }
 

@@ -72,6 +72,7 @@ TEST_F(Detect, ANamedPortIsTheOnlyOneProbed) {
 
     const auto empty = cli({"read", "--port", "COM34", "x.tbl"});
     EXPECT_EQ(empty.status, 4);
+    EXPECT_TRUE(has(empty.err, "kv350-cli: no programming board answers on COM34\n")) << empty.err;
     EXPECT_EQ(requests(), Strings{});
 }
 
