@@ -26,10 +26,18 @@ bool isKv350(const Image& image) {
 }
 
 std::string where(const fs::path& path, int line) {
-    return path.string() + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
+    std::string place = path.string();
+    if (line > 0) {
+        place += ':';
+        place += std::to_string(line);
+    }
+    place += ": ";
+    return place;
 }
 
-std::optional<Image> loadText(const fs::path& path, const std::string& text, std::ostream& err) {
+}  // namespace
+
+std::optional<Image> imageOfText(const fs::path& path, const std::string& text, std::ostream& err) {
     const CodePlugFromText read = codePlugFromText(text);
     for (const TextError& warning : read.warnings)
         err << where(path, warning.line) << "warning: " << warning.message << '\n';
@@ -37,8 +45,6 @@ std::optional<Image> loadText(const fs::path& path, const std::string& text, std
         err << where(path, error.line) << error.message << '\n';
     return read.image;
 }
-
-}  // namespace
 
 std::optional<std::string> readText(const fs::path& path, std::ostream& err) {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +65,7 @@ std::optional<LoadedCodePlug> loadCodePlug(const fs::path& path, ModelCheck chec
     std::optional<Image> image;
     const bool text = isCodePlugText(*content);
     if (text) {
-        image = loadText(path, *content, err);
+        image = imageOfText(path, *content, err);
         if (!image) return std::nullopt;
     } else {
         const TableReadResult read = readTableFile(path, false);

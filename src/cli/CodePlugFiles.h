@@ -23,6 +23,11 @@ struct LoadedCodePlug {
 std::optional<LoadedCodePlug> loadCodePlug(const std::filesystem::path& path, ModelCheck check,
                                            std::ostream& err);
 
+// The image a code plug's text gives, with its warnings and errors told as
+// "PATH:LINE: message"; nothing when a value is refused.
+std::optional<Image> imageOfText(const std::filesystem::path& path, const std::string& text,
+                                 std::ostream& err);
+
 // The content of a file, up to a little more than the text reader takes;
 // nothing, with the reason told, when the file cannot be read.
 std::optional<std::string> readText(const std::filesystem::path& path, std::ostream& err);

@@ -25,20 +25,12 @@ ExitStatus dumpCodePlug(const fs::path& file, const std::optional<fs::path>& out
 ExitStatus encodeText(const fs::path& text, const fs::path& output) {
     const auto content = readText(text, std::cerr);
     if (!content) return ExitStatus::FileError;
-    const CodePlugFromText read = codePlugFromText(*content);
-    const auto where = [&](int line) {
-        return text.string() + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
-    };
-    for (const TextError& warning : read.warnings)
-        std::cerr << where(warning.line) << "warning: " << warning.message << '\n';
-    for (const TextError& error : read.errors)
-        std::cerr << where(error.line) << error.message << '\n';
-    if (!read.image) {
+    const auto image = imageOfText(text, *content, std::cerr);
+    if (!image) {
         std::cerr << fromProgram(output.string() + " is not written") << '\n';
         return ExitStatus::FileError;
     }
-    return saveTableFile(output, *read.image, std::cerr) ? ExitStatus::Success
-                                                         : ExitStatus::FileError;
+    return saveTableFile(output, *image, std::cerr) ? ExitStatus::Success : ExitStatus::FileError;
 }
 
 ExitStatus diffCodePlugs(const fs::path& a, const fs::path& b) {

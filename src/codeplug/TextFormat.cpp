@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <functional>
 
 #include "codeplug/AlertOptions.h"
 #include "codeplug/MessageTypes.h"
@@ -55,8 +54,14 @@ std::string describeBytes(const std::vector<ItemByte>& bytes) {
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         const bool runStart = i == 0 || addresses[i - 1] + 1 != addresses[i];
         const bool runEnd = i + 1 == addresses.size() || addresses[i + 1] != addresses[i] + 1;
-        if (runStart) text += (i == 0 ? " " : ", ") + std::to_string(addresses[i]);
-        if (runEnd && !runStart) text += "-" + std::to_string(addresses[i]);
+        if (runStart) {
+            text += i == 0 ? " " : ", ";
+            text += std::to_string(addresses[i]);
+        }
+        if (runEnd && !runStart) {
+            text += '-';
+            text += std::to_string(addresses[i]);
+        }
     }
     return text;
 }
