@@ -27,13 +27,14 @@ enum class CommErrorCode : std::uint8_t {
     Purge = 12,
     ReadSettings = 14,   // the device's current settings cannot be read (not a tty)
     ApplySettings = 15,  // the device refused the line settings or the modem lines
-    // Queue sizes cannot be requested on Linux (the tty's input queue is a
-    // fixed 4 KiB, far above the largest frame), so this is never raised here.
+    // Raised on Windows only: Linux cannot size a tty's queues (its input
+    // queue is a fixed 4 KiB, far above the largest frame).
     QueueSizes = 16,
     Status = 18,  // the receive queue cannot be queried
 };
 
-// Thrown by value: the failing operation and the errno captured at that moment.
+// Thrown by value: the failing operation and the system's error number
+// (platform/SystemError.h) captured at that moment.
 struct ECommError {
     std::uint8_t code = 0;
     std::int32_t systemError = 0;

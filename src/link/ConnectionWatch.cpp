@@ -1,8 +1,9 @@
 #include "link/ConnectionWatch.h"
 
-#include <cerrno>
 #include <charconv>
 #include <utility>
+
+#include "platform/SystemError.h"
 
 namespace kv350 {
 
@@ -17,16 +18,15 @@ constexpr std::string_view kAdapterServices[] = {"Ser2pl", "ser2pl", "Ser2pl64",
 // Why a port could not be opened, when the user can do something about it.
 std::string_view openFailureCause(const ECommError& error) {
     if (error.kind() != CommErrorCode::Open) return {};
-    switch (error.systemError) {
-        case EACCES:
-        case EPERM:
+    switch (kv350::openFailureCause(error.systemError)) {
+        case OpenFailureCause::PermissionDenied:
             return "permission denied: add your user to the dialout group";
-        case EBUSY:
-        case EWOULDBLOCK:
+        case OpenFailureCause::InUse:
             return "in use by another program";
-        default:
-            return {};
+        case OpenFailureCause::Other:
+            break;
     }
+    return {};
 }
 
 // Marks the port busy and Timer1 off for a cycle, and undoes both however it ends.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codeplug/Records.h"
+#include "platform/SystemError.h"
 
 namespace kv350 {
 namespace {
@@ -45,7 +46,7 @@ std::string ProgrammingOperations::firmwareText(std::uint8_t tenths) {
 
 std::string ProgrammingOperations::commErrorText(const ECommError& error) {
     const std::string cause =
-        error.systemError != 0 ? std::strerror(error.systemError) : describeCommError(error);
+        error.systemError != 0 ? systemErrorText(error.systemError) : describeCommError(error);
     return "Serial port error (code " + std::to_string(error.code) + "): " + cause;
 }
 
