@@ -90,6 +90,10 @@ int applyTermios(int fd, termios tio, const LineSettings& s) {
     return 0;
 }
 
+int fdOf(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
 int pollFor(int fd, short events, Clock::duration timeout, short& revents) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
     timespec ts{};
@@ -109,14 +113,6 @@ unsigned termiosSpeed(int baudRate) {
         if (e.rate == baudRate) return e.speed;
     return 0;
 }
-
-namespace {
-
-int fdOf(std::intptr_t handle) {
-    return static_cast<int>(handle);
-}
-
-}  // namespace
 
 SerialDevice::~SerialDevice() {
     close();

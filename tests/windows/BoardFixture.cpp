@@ -81,8 +81,9 @@ WaitRecorder::~WaitRecorder() {
 
 int WaitRecorder::count(std::int64_t us) const {
     std::lock_guard lock(recordedMutex);
-    return static_cast<int>(std::count_if(recorded.begin(), recorded.end(),
-                                          [us](std::int64_t r) { return nearestKnownWait(r) == us; }));
+    return static_cast<int>(std::count_if(recorded.begin(), recorded.end(), [us](std::int64_t r) {
+        return nearestKnownWait(r) == us;
+    }));
 }
 
 int WaitRecorder::total() const {

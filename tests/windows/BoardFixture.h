@@ -40,7 +40,9 @@ protected:
     // The code plug the simulator dumped after its last stored block;
     // nullopt when it stored none.
     std::optional<std::vector<std::uint8_t>> pagerDump() const;
-    std::vector<std::uint8_t> plugBytes() const { return {plug.image().begin(), plug.image().end()}; }
+    std::vector<std::uint8_t> plugBytes() const {
+        return {plug.image().begin(), plug.image().end()};
+    }
 
     CodePlug plug;
     TCommPort port;

@@ -123,7 +123,8 @@ TEST_F(PlainBoard, ThePortReadsShortAndPurges) {
     std::fill(std::begin(reply), std::end(reply), 0xAA);
     EXPECT_EQ(port.Read(reply, 20), 17);
     EXPECT_TRUE(std::equal(frame::kIdentifier.begin(), frame::kIdentifier.end(), reply));
-    EXPECT_TRUE(std::equal(frame::kProbeReplyHead.begin(), frame::kProbeReplyHead.end(), reply + 10));
+    EXPECT_TRUE(
+        std::equal(frame::kProbeReplyHead.begin(), frame::kProbeReplyHead.end(), reply + 10));
     EXPECT_EQ(reply[17], 0) << "a short read marks its end";
     EXPECT_EQ(reply[18], 0xAA);
 
@@ -225,7 +226,8 @@ TEST_F(SilentBoard, EachOperationFailsAtItsFirstStep) {
     operations.Read();
     operations.Write();
     operations.Verify();
-    EXPECT_EQ(view.messages, (Strings{"Read Model Error!", "Read Model Name Fail !", "Read Error!"}));
+    EXPECT_EQ(view.messages,
+              (Strings{"Read Model Error!", "Read Model Name Fail !", "Read Error!"}));
     EXPECT_EQ(plug.image(), before);
     EXPECT_TRUE(view.windowEnabled);
     EXPECT_EQ(view.progress, 0);

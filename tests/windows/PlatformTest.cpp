@@ -31,13 +31,15 @@ ECommError errorOf(const std::function<void()>& op) {
 }
 
 TEST(PortNames, COM1ToCOM256AreDevicesOfTheDeviceNamespace) {
-    const std::pair<const char*, const char*> ports[] = {
-        {"COM1", R"(\\.\COM1)"}, {"COM9", R"(\\.\COM9)"}, {"COM33", R"(\\.\COM33)"},
-        {"COM256", R"(\\.\COM256)"}, {R"(\\.\COM40)", R"(\\.\COM40)"}};
+    const std::pair<const char*, const char*> ports[] = {{"COM1", R"(\\.\COM1)"},
+                                                         {"COM9", R"(\\.\COM9)"},
+                                                         {"COM33", R"(\\.\COM33)"},
+                                                         {"COM256", R"(\\.\COM256)"},
+                                                         {R"(\\.\COM40)", R"(\\.\COM40)"}};
     for (const auto& [name, path] : ports)
         EXPECT_EQ(devicePathForPort(name, "/dev"), std::filesystem::path(path)) << name;
-    for (const char* name :
-         {"COM0", "COM257", "COM1000", "COM03", "COM", "COMx", "COM3 ", "COM-3", "com3", "LPT1", ""})
+    for (const char* name : {"COM0", "COM257", "COM1000", "COM03", "COM", "COMx", "COM3 ", "COM-3",
+                             "com3", "LPT1", ""})
         EXPECT_FALSE(devicePathForPort(name, "/dev")) << '"' << name << '"';
 }
 
@@ -57,7 +59,8 @@ TEST(CommSettings, TheBlockCarriesTheLineSettingsAndNothingElse) {
         {{9600, 8, Parity::Space, StopBits::One}, SPACEPARITY, ONESTOPBIT},
     };
     for (const DcbCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.settings.baudRate) + " " + std::to_string(c.settings.dataBits));
+        SCOPED_TRACE(std::to_string(c.settings.baudRate) + " " +
+                     std::to_string(c.settings.dataBits));
         // As a driver might report it: every flag set, its own characters.
         DCB dcb;
         std::memset(&dcb, 0xFF, sizeof dcb);
@@ -75,10 +78,11 @@ TEST(CommSettings, TheBlockCarriesTheLineSettingsAndNothingElse) {
         EXPECT_EQ(dcb.fBinary, 1u);
         EXPECT_EQ(dcb.fDtrControl, DWORD(DTR_CONTROL_ENABLE));
         EXPECT_EQ(dcb.fRtsControl, DWORD(RTS_CONTROL_ENABLE));
-        for (const DWORD flag : {DWORD(dcb.fParity), DWORD(dcb.fOutxCtsFlow), DWORD(dcb.fOutxDsrFlow),
-                                 DWORD(dcb.fDsrSensitivity), DWORD(dcb.fTXContinueOnXoff),
-                                 DWORD(dcb.fOutX), DWORD(dcb.fInX), DWORD(dcb.fErrorChar),
-                                 DWORD(dcb.fNull), DWORD(dcb.fAbortOnError), DWORD(dcb.fDummy2)})
+        for (const DWORD flag :
+             {DWORD(dcb.fParity), DWORD(dcb.fOutxCtsFlow), DWORD(dcb.fOutxDsrFlow),
+              DWORD(dcb.fDsrSensitivity), DWORD(dcb.fTXContinueOnXoff), DWORD(dcb.fOutX),
+              DWORD(dcb.fInX), DWORD(dcb.fErrorChar), DWORD(dcb.fNull), DWORD(dcb.fAbortOnError),
+              DWORD(dcb.fDummy2)})
             EXPECT_EQ(flag, 0u);
         EXPECT_EQ(dcb.wReserved, 0);
         EXPECT_EQ(dcb.wReserved1, 0);
@@ -91,8 +95,10 @@ TEST(CommSettings, TheBlockCarriesTheLineSettingsAndNothingElse) {
         EXPECT_EQ(dcb.EvtChar, 0x0D);
     }
     DCB dcb{};
-    for (const LineSettings bad : {LineSettings{0, 8}, LineSettings{9600, 4}, LineSettings{9600, 9}})
-        EXPECT_EQ(makeDcb(dcb, bad), ERROR_INVALID_PARAMETER) << bad.baudRate << " " << bad.dataBits;
+    for (const LineSettings bad :
+         {LineSettings{0, 8}, LineSettings{9600, 4}, LineSettings{9600, 9}})
+        EXPECT_EQ(makeDcb(dcb, bad), ERROR_INVALID_PARAMETER)
+            << bad.baudRate << " " << bad.dataBits;
 }
 
 TEST(CommSettings, ReadsReturnWithTheFirstBytesOrAfterTheGap) {
@@ -140,8 +146,8 @@ TEST(SystemError, APortInUseIsToldApart) {
     EXPECT_EQ(openFailureCause(ERROR_ACCESS_DENIED), OpenFailureCause::InUse);
     EXPECT_EQ(openFailureCause(ERROR_SHARING_VIOLATION), OpenFailureCause::InUse);
     // Windows numbers overlap errno values: 1 is no EPERM here, 13 no EACCES.
-    for (const int other : {ERROR_FILE_NOT_FOUND, ERROR_INVALID_FUNCTION, ERROR_INVALID_DATA,
-                            ERROR_GEN_FAILURE})
+    for (const int other :
+         {ERROR_FILE_NOT_FOUND, ERROR_INVALID_FUNCTION, ERROR_INVALID_DATA, ERROR_GEN_FAILURE})
         EXPECT_EQ(openFailureCause(other), OpenFailureCause::Other) << other;
 }
 

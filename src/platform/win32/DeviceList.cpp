@@ -2,6 +2,7 @@
 
 // windows.h first: setupapi.h needs its types.
 #include <windows.h>
+
 #include <setupapi.h>
 
 #include "platform/win32/WideText.h"

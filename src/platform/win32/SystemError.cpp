@@ -18,8 +18,8 @@ std::string systemErrorText(int error) {
     if (length == 0 || text == nullptr) return "system error " + std::to_string(error);
     std::string message = utf8FromWide(std::wstring_view(text, length));
     LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' '))
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
     return message;
 }
