@@ -34,8 +34,15 @@ namespace {
 const QString kTableFilter = QStringLiteral("Table files (*.tbl)");
 const QString kTableSuffix = QStringLiteral("tbl");
 
+// Paths cross between Qt and the file system in UTF-16: on Windows a path's
+// std::string is in the ANSI code page, which cannot spell every file name
+// (and is no UTF-8 for QString::fromStdString).
 QString nativePath(const fs::path& path) {
-    return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+    return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
+}
+
+fs::path pathOf(const QString& chosen) {
+    return fs::path(chosen.toStdU16String());
 }
 
 }  // namespace
@@ -338,7 +345,7 @@ void TfmMain::mnuOpenClick() {
                                               nativePath(files_.startupDirectory()), kTableFilter,
                                               kTableSuffix});
     if (!chosen) return;
-    const fs::path path = chosen->toStdString();
+    const fs::path path = pathOf(*chosen);
     const TableReadResult read = readTableFile(path);
     switch (read.status) {
         case TableReadStatus::CannotRead:
@@ -379,7 +386,7 @@ void TfmMain::mnuSaveAsClick() {
                                               nativePath(files_.startupDirectory()), kTableFilter,
                                               kTableSuffix});
     if (!chosen) return;
-    const fs::path target = fs::absolute(fs::path(chosen->toStdString()));
+    const fs::path target = fs::absolute(pathOf(*chosen));
     files_.confirmSaveAs(target);
     // A file that could not be written does not become the target of Save.
     if (!writeTableFileTo(target)) files_ = before;
