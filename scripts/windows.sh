@@ -114,6 +114,8 @@ wine cmd /c exit </dev/null >>"$out/wineserver.log" 2>&1
 { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$here/tests/windows/fake-pl2303.reg"; } \
     >"$out/fake-pl2303.reg"
 wine reg import "$(winepath -w "$out/fake-pl2303.reg" 2>/dev/null)" >/dev/null 2>&1
+# Fake ports a device-list test left behind when it was stopped half-way.
+wine reg delete 'HKLM\System\CurrentControlSet\Enum\KV350TEST' /f >/dev/null 2>&1 || true
 
 cd "$out/build"
 ctest --output-on-failure -j2 "$@"
