@@ -87,11 +87,14 @@ struct Sample {
     double startToPaintMs = 0;
     double mainToPaintMs = 0;
     long peakKb = 0;
+    int widgets = 0;  // alive once the window is idle, top-level ones among them
+    int topLevel = 0;
 };
 
 void printSample(const char* window, const Sample& s) {
-    std::printf("%s start_to_first_paint_ms %.1f main_to_first_paint_ms %.1f peak_rss_kb %ld\n",
-                window, s.startToPaintMs, s.mainToPaintMs, s.peakKb);
+    std::printf("%s start_to_first_paint_ms %.1f main_to_first_paint_ms %.1f peak_rss_kb %ld "
+                "widgets %d top_level %d\n",
+                window, s.startToPaintMs, s.mainToPaintMs, s.peakKb, s.widgets, s.topLevel);
     std::fflush(stdout);
 }
 
@@ -101,7 +104,9 @@ int runWindow(QApplication& app, Window& window, double mainEntered, const char*
     window.installEventFilter(&firstPaint);
     window.show();
     app.exec();
-    printSample(name, {firstPaint.at - processStartMs(), firstPaint.at - mainEntered, peakRssKb()});
+    printSample(name, {firstPaint.at - processStartMs(), firstPaint.at - mainEntered, peakRssKb(),
+                       int(QApplication::allWidgets().size()),
+                       int(QApplication::topLevelWidgets().size())});
     return 0;
 }
 
@@ -152,8 +157,10 @@ bool runChild(const char* self, const char* window, Sample& sample) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     char name[32];
     return std::sscanf(text.c_str(),
-                       "%31s start_to_first_paint_ms %lf main_to_first_paint_ms %lf peak_rss_kb %ld",
-                       name, &sample.startToPaintMs, &sample.mainToPaintMs, &sample.peakKb) == 4;
+                       "%31s start_to_first_paint_ms %lf main_to_first_paint_ms %lf peak_rss_kb %ld "
+                       "widgets %d top_level %d",
+                       name, &sample.startToPaintMs, &sample.mainToPaintMs, &sample.peakKb,
+                       &sample.widgets, &sample.topLevel) == 6;
 }
 
 template <class T, class Field>
