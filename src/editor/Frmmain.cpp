@@ -60,10 +60,23 @@ TfmMain::TfmMain(CodePlug& plug, TCommPort& port, fs::path sysfsRoot, fs::path s
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
-    fmFunBitSet_ = std::make_unique<TfmFunBitSet>(plug_, capcodes_->FunBitCapcode, this);
-    fmAlertSet_ = std::make_unique<TfmAlertSet>(plug_, this);
-    messageTypeStatus_ = std::make_unique<MessageTypeStatus>(*this, *fmAlertSet_);
-    fmAbout_ = std::make_unique<TfmAbout>(this);
+    messageTypeStatus_ = std::make_unique<MessageTypeStatus>(*this);
+}
+
+TfmFunBitSet& TfmMain::funBitDialog() {
+    if (!fmFunBitSet_)
+        fmFunBitSet_ = std::make_unique<TfmFunBitSet>(plug_, capcodes_->FunBitCapcode, this);
+    return *fmFunBitSet_;
+}
+
+TfmAlertSet& TfmMain::alertSetDialog() {
+    if (!fmAlertSet_) fmAlertSet_ = std::make_unique<TfmAlertSet>(plug_, this);
+    return *fmAlertSet_;
+}
+
+TfmAbout& TfmMain::aboutBox() {
+    if (!fmAbout_) fmAbout_ = std::make_unique<TfmAbout>(this);
+    return *fmAbout_;
 }
 
 void TfmMain::createOperations() {
@@ -177,6 +190,10 @@ void TfmMain::ScaleLayout() {
         // A font cannot shrink to nothing: the control keeps the font it has.
         const int points = int(std::trunc(*slot.fontPointSize * fontScale));
         if (points <= 0) continue;
+        // A font that has the size already is left alone: setting it anyway sends
+        // a font change through the control, and a combo box answers one by
+        // building its whole popup list.
+        if (slot.control->font().pointSize() == points) continue;
         QFont font = slot.control->font();
         font.setPointSize(points);
         slot.control->setFont(font);
@@ -422,6 +439,6 @@ void TfmMain::LoadDefaultFile() {
 
 void TfmMain::mnuExitClick() { close(); }
 
-void TfmMain::mnuAboutClick() { fmAbout_->exec(); }
+void TfmMain::mnuAboutClick() { aboutBox().exec(); }
 
 }  // namespace kv350
