@@ -15,7 +15,8 @@ version="$(sed -n 's/^project(kv350 VERSION \([0-9.]*\).*/\1/p' "$here/CMakeList
 stage="$here/build-windows/package/kv350-cli-$version-windows-x64"
 rm -rf "$stage"
 mkdir -p "$stage"
-cp "$exe" "$stage/"
+# Without its symbol table the program is less than half the size.
+x86_64-w64-mingw32-strip -o "$stage/kv350-cli.exe" "$exe"
 # Every second-level section whose title names kv350-cli, in CR/LF lines for Notepad.
 awk '/^## / { keep = /kv350-cli/ } keep' "$here/README.md" | sed 's/$/\r/' >"$stage/README.txt"
 [ -s "$stage/README.txt" ] || { echo "package-windows.sh: README.md has no kv350-cli section" >&2; exit 1; }
