@@ -14,20 +14,8 @@ constexpr int kFraming8N1 = 1;
 constexpr std::string_view kAdapterServices[] = {"Ser2pl", "ser2pl", "Ser2pl64", "ser2pl64",
                                                  "pl2303"};
 
-// Why a port could not be opened, when the user can do something about it.
-std::string_view openFailureCause(const ECommError& error) {
-    if (error.kind() != CommErrorCode::Open) return {};
-    switch (error.systemError) {
-        case EACCES:
-        case EPERM:
-            return "permission denied: add your user to the dialout group";
-        case EBUSY:
-        case EWOULDBLOCK:
-            return "in use by another program";
-        default:
-            return {};
-    }
-}
+// Short enough for status panel 2 beside the port's name.
+constexpr char kPermissionHint[] = ": no permission, join the dialout group";
 
 // Marks the port busy and Timer1 off for a cycle, and undoes both however it ends.
 class CycleScope {
@@ -101,24 +89,54 @@ void ConnectionWatch::ScanPorts() {
     int next = 0;
     for (std::string& name : byNumber)
         if (!name.empty()) portNames_[next++] = std::move(name);
-    if (portCount_ == 0) {
+    fallbackCandidates_ = portCount_ == 0;
+    if (fallbackCandidates_) {
         for (int i = 0; i < kFallbackPortCount; ++i) portNames_[i] = "COM" + std::to_string(i + 1);
         portCount_ = kFallbackPortCount;
     }
 }
 
+ConnectionWatch::OpenFailure ConnectionWatch::classifyOpenFailure(const ECommError& error) {
+    if (error.kind() != CommErrorCode::Open) return OpenFailure::Other;
+    switch (error.systemError) {
+        case EACCES:
+        case EPERM:
+            return OpenFailure::Permission;
+        case EBUSY:
+        case EWOULDBLOCK:
+            return OpenFailure::InUse;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
 bool ConnectionWatch::OpenPortAt(int index) {
     std::string toolTip;
+    lastOpenFailure_ = OpenFailure::Other;
     try {
         if (port_.IsOpen()) port_.Close();
         if (index >= 0 && index < kMaxPorts && !portNames_[index].empty()) {
             port_.Configure(kLinkBaudRate, portNames_[index], kFraming8N1);
             port_.Purge();
+            lastOpenFailure_ = OpenFailure::None;
             view_.setConnectionToolTip({});
             return true;
         }
     } catch (const ECommError& error) {
-        if (const std::string_view cause = openFailureCause(error); !cause.empty()) {
+        lastOpenFailure_ = classifyOpenFailure(error);
+        // The tooltip names the device and a cause the user can do something about.
+        const char* cause = nullptr;
+        switch (lastOpenFailure_) {
+            case OpenFailure::Permission:
+                cause = "permission denied: add your user to the dialout group";
+                break;
+            case OpenFailure::InUse:
+                cause = "in use by another program";
+                break;
+            default:
+                break;
+        }
+        if (cause) {
             toolTip = port_.portName();
             if (const auto path = port_.devicePath()) toolTip += " (" + path->string() + ")";
             toolTip += ": ";
@@ -143,7 +161,11 @@ void ConnectionWatch::Timer1Timer() {
     if (portCount_ == lastPortCount_ && boardConnected_) return;
     lastPortCount_ = portCount_;
     for (int i = 0; i < portCount_; ++i) {
-        if (!OpenPortAt(i)) return;
+        if (!OpenPortAt(i)) {
+            showPermissionHint(i);
+            return;
+        }
+        view_.setPermissionHint({});
         bool answered = false;
         try {
             answered = link_.ProbeBoard();
@@ -165,6 +187,15 @@ void ConnectionWatch::showConnected(int index) {
     view_.setConnectionText(kConnectText);
     view_.setPagerMenuEnabled(true);
     portIndex_ = index;
+}
+
+// Only for an adapter found by its driver: with no adapter at all the
+// standard names stand in, and a serial port of the PC that the user may not
+// open is no reason to send them to the dialout group.
+void ConnectionWatch::showPermissionHint(int index) {
+    const bool denied = lastOpenFailure_ == OpenFailure::Permission && !fallbackCandidates_;
+    view_.setPermissionHint(denied ? portNames_[std::size_t(index)] + kPermissionHint
+                                   : std::string());
 }
 
 void ConnectionWatch::showDisconnected() {
