@@ -16,4 +16,6 @@ kv350_install_missing() {
 
 KV350_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-liberation fonts-dejavu-core)
-KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev)
+KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream file)
+# scripts/package.sh: dpkg-shlibdeps and dpkg-buildflags, and lintian.
+KV350_PACKAGE_PACKAGES=(dpkg-dev file lintian)

@@ -19,8 +19,11 @@ EnvironmentFile::~EnvironmentFile() {
 void EnvironmentFile::publish(const fs::path& path, const std::string& line) {
     // The process id keeps two simulators started at once from sharing a
     // temporary name; the leading dot keeps it out of the target's wildcard.
-    const fs::path temporary =
-        path.parent_path() / ("." + path.filename().string() + "." + std::to_string(getpid()));
+    std::string name = ".";
+    name += path.filename().string();
+    name += '.';
+    name += std::to_string(getpid());
+    const fs::path temporary = path.parent_path() / name;
     std::error_code ec;
     {
         errno = 0;
