@@ -14,6 +14,27 @@ constexpr int kFraming8N1 = 1;
 constexpr std::string_view kAdapterServices[] = {"Ser2pl", "ser2pl", "Ser2pl64", "ser2pl64",
                                                  "pl2303"};
 
+// Why a port could not be opened, when the user can do something about it.
+std::string_view openFailureCause(const ECommError& error) {
+    if (error.kind() != CommErrorCode::Open) return {};
+    switch (error.systemError) {
+        case EACCES:
+        case EPERM:
+            return "permission denied: add your user to the dialout group";
+        case EBUSY:
+        case EWOULDBLOCK:
+            return "in use by another program";
+        default:
+            return {};
+    }
+}
+
+// The user may not open the device: typically not in the group it belongs to.
+bool isPermissionRefusal(const ECommError& error) {
+    return error.kind() == CommErrorCode::Open &&
+           (error.systemError == EACCES || error.systemError == EPERM);
+}
+
 // Short enough for status panel 2 beside the port's name.
 constexpr char kPermissionHint[] = ": no permission, join the dialout group";
 
@@ -96,47 +117,20 @@ void ConnectionWatch::ScanPorts() {
     }
 }
 
-ConnectionWatch::OpenFailure ConnectionWatch::classifyOpenFailure(const ECommError& error) {
-    if (error.kind() != CommErrorCode::Open) return OpenFailure::Other;
-    switch (error.systemError) {
-        case EACCES:
-        case EPERM:
-            return OpenFailure::Permission;
-        case EBUSY:
-        case EWOULDBLOCK:
-            return OpenFailure::InUse;
-        default:
-            return OpenFailure::Other;
-    }
-}
-
 bool ConnectionWatch::OpenPortAt(int index) {
     std::string toolTip;
-    lastOpenFailure_ = OpenFailure::Other;
+    lastOpenRefused_ = false;
     try {
         if (port_.IsOpen()) port_.Close();
         if (index >= 0 && index < kMaxPorts && !portNames_[index].empty()) {
             port_.Configure(kLinkBaudRate, portNames_[index], kFraming8N1);
             port_.Purge();
-            lastOpenFailure_ = OpenFailure::None;
             view_.setConnectionToolTip({});
             return true;
         }
     } catch (const ECommError& error) {
-        lastOpenFailure_ = classifyOpenFailure(error);
-        // The tooltip names the device and a cause the user can do something about.
-        const char* cause = nullptr;
-        switch (lastOpenFailure_) {
-            case OpenFailure::Permission:
-                cause = "permission denied: add your user to the dialout group";
-                break;
-            case OpenFailure::InUse:
-                cause = "in use by another program";
-                break;
-            default:
-                break;
-        }
-        if (cause) {
+        lastOpenRefused_ = isPermissionRefusal(error);
+        if (const std::string_view cause = openFailureCause(error); !cause.empty()) {
             toolTip = port_.portName();
             if (const auto path = port_.devicePath()) toolTip += " (" + path->string() + ")";
             toolTip += ": ";
@@ -193,9 +187,9 @@ void ConnectionWatch::showConnected(int index) {
 // standard names stand in, and a serial port of the PC that the user may not
 // open is no reason to send them to the dialout group.
 void ConnectionWatch::showPermissionHint(int index) {
-    const bool denied = lastOpenFailure_ == OpenFailure::Permission && !fallbackCandidates_;
-    view_.setPermissionHint(denied ? portNames_[std::size_t(index)] + kPermissionHint
-                                   : std::string());
+    const bool hint = lastOpenRefused_ && !fallbackCandidates_;
+    view_.setPermissionHint(hint ? portNames_[std::size_t(index)] + kPermissionHint
+                                 : std::string());
 }
 
 void ConnectionWatch::showDisconnected() {

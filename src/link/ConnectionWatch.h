@@ -70,10 +70,6 @@ public:
     int PortIndex() const { return portIndex_; }
 
 private:
-    // Why the last OpenPortAt failed, as far as the user can act on it.
-    enum class OpenFailure { None, Permission, InUse, Other };
-    static OpenFailure classifyOpenFailure(const ECommError& error);
-
     void showConnected(int index);
     void showDisconnected();
     void showPermissionHint(int index);
@@ -91,7 +87,8 @@ private:
     bool portBusy_ = false;
     // The candidates are the sixteen standard names, not adapters found by their driver.
     bool fallbackCandidates_ = false;
-    OpenFailure lastOpenFailure_ = OpenFailure::None;
+    // The last OpenPortAt failed because the user may not open the device.
+    bool lastOpenRefused_ = false;
 };
 
 // Holds the port for a programming operation: the watch leaves it alone until
