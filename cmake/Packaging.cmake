@@ -1,7 +1,8 @@
-# The Debian package, built by `cpack -G DEB` in a build directory configured
-# with CMAKE_INSTALL_PREFIX=/usr (scripts/package.sh does both). It holds
-# whatever the install rules install; dpkg-shlibdeps works out the libraries'
-# packages, and the ones a program loads at run time are named here.
+# The Debian package, built by `cpack -G DEB` in a build directory (the
+# Release one of scripts/package.sh). It holds whatever the install rules
+# install, under /usr whatever CMAKE_INSTALL_PREFIX says; dpkg-shlibdeps works
+# out the libraries' packages, and the ones a program loads at run time are
+# named here.
 set(CPACK_PACKAGE_NAME kv350)
 set(CPACK_PACKAGE_VENDOR "The KV350 Programmer developers")
 set(CPACK_PACKAGE_CONTACT "${KV350_MAINTAINER}")
