@@ -16,7 +16,9 @@ kv350_install_missing() {
 
 KV350_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-liberation fonts-dejavu-core)
-KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev)
+KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream file)
+# scripts/package.sh: dpkg-shlibdeps and dpkg-buildflags, and lintian.
+KV350_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # The Windows cross-build and its tests under wine (scripts/windows.sh):
 # mingw-w64, wine, dpkg-source for Debian's source packages, CLI11's headers.
 KV350_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine64 wine dpkg-dev libcli11-dev)

@@ -332,7 +332,22 @@ void TfmMain::setTimer1Enabled(bool enabled) {
 }
 
 void TfmMain::setOperationText(const QString& text) {
+    permissionHint_.clear();
     static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->setPanelText(2, text);
+}
+
+// The watch sets the hint between operations only, so it never hides an
+// operation's progress; withdrawing it leaves whatever an operation has put
+// into the panel since.
+void TfmMain::setPermissionHint(const std::string& text) {
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1);
+    if (!text.empty()) {
+        permissionHint_ = QString::fromStdString(text);
+        statusBar->setPanelText(2, permissionHint_);
+    } else if (!permissionHint_.isEmpty()) {
+        permissionHint_.clear();
+        statusBar->setPanelText(2, QString());
+    }
 }
 
 // A disabled menu leaves its items' shortcuts alive, so the items go too.

@@ -133,6 +133,8 @@ public:
     void setConnectionText(const std::string& text) override;
     void setConnectionColour(Rgb colour) override;
     void setConnectionToolTip(const std::string& text) override;
+    // Panel 2 shows the hint while no operation has put its own text there.
+    void setPermissionHint(const std::string& text) override;
     void setPagerMenuEnabled(bool enabled) override;
     void setTimer1Enabled(bool enabled) override;
 
@@ -189,6 +191,8 @@ private:
     double scaleY_ = 1.0;
     bool shown_ = false;
     Rgb connectionColour_ = kDisconnectedColour;
+    // The permission hint while panel 2 shows it.
+    QString permissionHint_;
 };
 
 }  // namespace kv350

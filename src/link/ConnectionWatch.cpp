@@ -29,6 +29,15 @@ std::string_view openFailureCause(const ECommError& error) {
     return {};
 }
 
+// The user may not open the device: typically not in the group it belongs to.
+bool isPermissionRefusal(const ECommError& error) {
+    return error.kind() == CommErrorCode::Open &&
+           kv350::openFailureCause(error.systemError) == OpenFailureCause::PermissionDenied;
+}
+
+// Short enough for status panel 2 beside the port's name.
+constexpr char kPermissionHint[] = ": no permission, join the dialout group";
+
 // Marks the port busy and Timer1 off for a cycle, and undoes both however it ends.
 class CycleScope {
 public:
@@ -101,7 +110,8 @@ void ConnectionWatch::ScanPorts() {
     int next = 0;
     for (std::string& name : byNumber)
         if (!name.empty()) portNames_[next++] = std::move(name);
-    if (portCount_ == 0) {
+    fallbackCandidates_ = portCount_ == 0;
+    if (fallbackCandidates_) {
         for (int i = 0; i < kFallbackPortCount; ++i) portNames_[i] = "COM" + std::to_string(i + 1);
         portCount_ = kFallbackPortCount;
     }
@@ -109,6 +119,7 @@ void ConnectionWatch::ScanPorts() {
 
 bool ConnectionWatch::OpenPortAt(int index) {
     std::string toolTip;
+    lastOpenRefused_ = false;
     try {
         if (port_.IsOpen()) port_.Close();
         if (index >= 0 && index < kMaxPorts && !portNames_[index].empty()) {
@@ -118,6 +129,7 @@ bool ConnectionWatch::OpenPortAt(int index) {
             return true;
         }
     } catch (const ECommError& error) {
+        lastOpenRefused_ = isPermissionRefusal(error);
         if (const std::string_view cause = openFailureCause(error); !cause.empty()) {
             toolTip = port_.portName();
             if (const auto path = port_.devicePath()) toolTip += " (" + path->string() + ")";
@@ -143,7 +155,11 @@ void ConnectionWatch::Timer1Timer() {
     if (portCount_ == lastPortCount_ && boardConnected_) return;
     lastPortCount_ = portCount_;
     for (int i = 0; i < portCount_; ++i) {
-        if (!OpenPortAt(i)) return;
+        if (!OpenPortAt(i)) {
+            showPermissionHint(i);
+            return;
+        }
+        view_.setPermissionHint({});
         bool answered = false;
         try {
             answered = link_.ProbeBoard();
@@ -165,6 +181,15 @@ void ConnectionWatch::showConnected(int index) {
     view_.setConnectionText(kConnectText);
     view_.setPagerMenuEnabled(true);
     portIndex_ = index;
+}
+
+// Only for an adapter found by its driver: with no adapter at all the
+// standard names stand in, and a serial port of the PC that the user may not
+// open is no reason to send them to the dialout group.
+void ConnectionWatch::showPermissionHint(int index) {
+    const bool hint = lastOpenRefused_ && !fallbackCandidates_;
+    view_.setPermissionHint(hint ? portNames_[std::size_t(index)] + kPermissionHint
+                                 : std::string());
 }
 
 void ConnectionWatch::showDisconnected() {

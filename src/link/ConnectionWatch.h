@@ -51,6 +51,8 @@ public:
     // candidate list kept its length, open and probe the candidates in order
     // until one answers or one cannot be opened. Skipped entirely while the
     // port is busy. Timer1 is off during the cycle and always on afterwards.
+    // A cycle that ends at an adapter the user may not open puts up the
+    // permission hint; one that opens a port withdraws it.
     void Timer1Timer();
 
     // True while something uses the port: a programming operation sets it
@@ -70,6 +72,7 @@ public:
 private:
     void showConnected(int index);
     void showDisconnected();
+    void showPermissionHint(int index);
 
     TCommPort& port_;
     PagerLink& link_;
@@ -82,6 +85,10 @@ private:
     bool boardConnected_ = false;
     int portIndex_ = 0;
     bool portBusy_ = false;
+    // The candidates are the sixteen standard names, not adapters found by their driver.
+    bool fallbackCandidates_ = false;
+    // The last OpenPortAt failed because the user may not open the device.
+    bool lastOpenRefused_ = false;
 };
 
 // Holds the port for a programming operation: the watch leaves it alone until

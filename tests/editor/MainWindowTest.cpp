@@ -131,8 +131,9 @@ protected:
             const QString name = slot.control->objectName();
             EXPECT_EQ(now.left(), int(design.left() * x)) << name.toStdString();
             EXPECT_EQ(now.top(), int(design.top() * y)) << name.toStdString();
-            if (withoutPromptWidth(slot.control, now).width() != 0)
+            if (withoutPromptWidth(slot.control, now).width() != 0) {
                 EXPECT_EQ(now.width(), int(design.width() * x)) << name.toStdString();
+            }
             EXPECT_EQ(now.height(), int(design.height() * y)) << name.toStdString();
             if (!slot.fontPointSize) continue;
             const int expected = fontsScaled ? int(*slot.fontPointSize * std::min(x, y))

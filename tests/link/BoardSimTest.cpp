@@ -67,6 +67,9 @@ TEST(BoardSimCommandLine, ParsesEveryOption) {
     EXPECT_EQ(cl.options.faultsFrom, 2);
     EXPECT_FALSE(cl.options.silence || cl.options.badChecksum || cl.options.otherModel);
 
+    EXPECT_EQ(sim::parseCommandLine({"--root", "r", "--env-file", "r.env"}).envFile,
+              fs::path("r.env"));
+
     const sim::PagerMemory erased = sim::parseCommandLine({"--erased"}).options.memory;
     EXPECT_TRUE(std::all_of(erased.begin(), erased.end(), [](auto b) { return b == 0xFF; }));
     EXPECT_TRUE(sim::parseCommandLine({"--help"}).help);
@@ -87,6 +90,7 @@ TEST(BoardSimCommandLine, RefusesWhatItCannotDo) {
         {"--image", (dir / "missing.tbl").string()},
         {"--image", (dir / "short.tbl").string()},
         {"--image", (dir / "short.tbl").string(), "--erased"},
+        {"--env-file", (dir / "board.env").string()},
     };
     for (const auto& args : cases)
         EXPECT_THROW(sim::parseCommandLine(args), std::invalid_argument)
@@ -305,12 +309,44 @@ TEST(BoardSimProgram, RootBuildsATreeTheProgramFindsAndRemovesItOnSignal) {
     }
 }
 
+// A script waits for the environment file and starts the program at once: by
+// then the tree must lead to a board that answers. The file goes with the
+// simulator, so a later wait does not take it for a ready board.
+TEST(BoardSimProgram, TheEnvironmentFileAppearsWholeOnceTheBoardAnswers) {
+    test::TempDir dir;
+    const fs::path root = dir / "board", envFile = dir / "board.env";
+    Child child({"--root", root.string(), "--env-file", envFile.string()});
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(envFile) && Clock::now() < until) std::this_thread::yield();
+    ASSERT_TRUE(fs::exists(envFile));
+    const std::string sys = (root / "sys").string(), dev = (root / "dev").string();
+    EXPECT_EQ(lines(envFile), std::vector<std::string>{"KV350_SYSFS_ROOT=" + sys +
+                                                       " KV350_DEV_ROOT=" + dev});
+    ASSERT_EQ(listSerialDevices(sys).size(), 1u);
+    {
+        TCommPort port(dev);
+        port.Configure(9600, "COM33", 1);
+        PagerLink link(port);
+        EXPECT_TRUE(link.ProbeBoard());
+    }
+    EXPECT_EQ(child.firstLine(), "KV350_SYSFS_ROOT=" + sys + " KV350_DEV_ROOT=" + dev)
+        << "still printed as before";
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(dir.path())) written.push_back(entry.path());
+    EXPECT_EQ(written.size(), 2u) << "no temporary file left beside it";
+
+    EXPECT_EQ(child.stop(SIGTERM), 0);
+    EXPECT_FALSE(fs::exists(envFile));
+    EXPECT_FALSE(fs::exists(root));
+}
+
 TEST(BoardSimProgram, LeavesAnExistingTreeAlone) {
     test::TempDir dir;
     fs::create_directories(dir / "sys");
-    Child child({"--root", dir.path().string()});
+    Child child({"--root", dir.path().string(), "--env-file", (dir / "board.env").string()});
     EXPECT_EQ(child.wait(), 1);
     EXPECT_TRUE(fs::exists(dir / "sys"));
+    EXPECT_FALSE(fs::exists(dir / "board.env")) << "no board, no environment";
 }
 
 }  // namespace

@@ -144,6 +144,11 @@ void RecordingView::setConnectionToolTip(const std::string& t) {
     if (onToolTip) onToolTip();
 }
 
+void RecordingView::setPermissionHint(const std::string& t) {
+    hint = t;
+    calls.push_back("hint:" + t);
+}
+
 void RecordingView::setPagerMenuEnabled(bool enabled) {
     menuEnabled = enabled;
     calls.push_back(enabled ? "menu:on" : "menu:off");

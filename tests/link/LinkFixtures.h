@@ -96,12 +96,14 @@ public:
     void setConnectionText(const std::string& text) override;
     void setConnectionColour(Rgb colour) override;
     void setConnectionToolTip(const std::string& text) override;
+    void setPermissionHint(const std::string& text) override;
     void setPagerMenuEnabled(bool enabled) override;
     void setTimer1Enabled(bool enabled) override;
 
     std::string text;
     Rgb colour{1, 2, 3};  // none of the two colours until one is set
     std::string toolTip;
+    std::string hint;
     bool menuEnabled = true;  // the opposite of what start() sets
     bool timerEnabled = false;
     std::vector<std::string> calls;

@@ -33,7 +33,6 @@ sim::SimulatorOptions withMemory(const std::function<void(sim::PagerMemory&)>& c
 void putSerial(sim::PagerMemory& memory, const SerialRecordBytes& record) {
     std::copy(record.begin(), record.end(), memory.begin() + 1040);
 }
-std::vector<std::uint8_t> bytesOf(const Image& image) { return {image.begin(), image.end()}; }
 
 // ---- Read
 
@@ -225,7 +224,9 @@ TEST_P(WriteRefusal, StopsWithItsMessage) {
     const bool serialRead = std::string(GetParam().name) == "firmware";
     for (std::size_t i = 0; i < kCodePlugSize; ++i) {
         const bool serialByte = i >= 1040 && i < 1056;
-        if (!(serialRead && serialByte)) EXPECT_EQ(plug[i], before[i]) << "byte " << i;
+        if (!(serialRead && serialByte)) {
+            EXPECT_EQ(plug[i], before[i]) << "byte " << i;
+        }
     }
     EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "increase"), 0);
 }

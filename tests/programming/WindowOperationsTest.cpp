@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "LinkFixtures.h"
 #include "codeplug/Records.h"
@@ -17,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "support/Recorders.h"
+#include "support/RootFileModes.h"
 #include "toolkit/EventWait.h"
 #include "toolkit/PanelStatusBar.h"
 #include "ui_Frmmain.h"
@@ -52,16 +54,38 @@ protected:
         }
     }
     Ui::TfmMain& ui() { return window->form(); }
+    // An adapter on COM33 whose device node an ordinary user may not open.
+    void plugRefusedAdapter() {
+        std::ofstream(refusedNode()) << "";
+        std::filesystem::permissions(refusedNode(), std::filesystem::perms::none);
+        adapters.tree().addUsbSerial("ttyUSB0", "USB-Serial Controller", "pl2303", {});
+    }
+    std::filesystem::path refusedNode() const { return adapters.devRoot() / "ttyUSB0"; }
+    // One watch cycle with file modes applied as to an ordinary user; false
+    // where root cannot be made to obey them.
+    bool cycleAsOrdinaryUser() {
+        test::RootObeysFileModes asUser;
+        if (!asUser.ok()) return false;
+        window->watch().Timer1Timer();
+        return true;
+    }
+    // The user has joined the group: a board answers on the same adapter.
+    void admitAdapter() {
+        adapters.tree().remove("ttyUSB0");
+        std::filesystem::remove(refusedNode());
+        adapters.plug("ttyUSB0");
+    }
     std::vector<std::uint8_t> pagerCodePlug() {
         const sim::PagerMemory memory = adapters.board("ttyUSB0").memory();
         return {memory.begin(), memory.begin() + kCodePlugSize};
     }
     // Whether panel 0's text is drawn in a colour close to `colour` (the text
     // is antialiased, so its pixels are shades between it and the background).
-    bool panelZeroHas(QColor colour) {
+    bool panelZeroHas(QColor colour) { return panelHas(0, colour); }
+    bool panelHas(int index, QColor colour) {
         auto* bar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
         const QImage image = bar->grab().toImage();
-        const QRect panel = bar->panelRect(0);
+        const QRect panel = bar->panelRect(index);
         for (int x = panel.left(); x < panel.right(); ++x) {
             for (int y = panel.top(); y < panel.bottom(); ++y) {
                 const QColor c = image.pixelColor(x, y);
@@ -117,6 +141,40 @@ TEST_F(WindowOperations, StatusBarFollowsTheBoardInAndOut) {
     window->watch().Timer1Timer();
     EXPECT_EQ(window->connectionText(), " The Programmed Board Connect !");
     EXPECT_TRUE(window->pagerMenuEnabled());
+}
+
+// Panel 0 keeps its text; panel 2, free while no operation runs, says why
+// the adapter cannot be opened, in full and without hovering.
+TEST_F(WindowOperations, PanelTwoTellsWhyTheAdapterCannotBeOpened) {
+    plugRefusedAdapter();
+    start({}, false);
+    if (!cycleAsOrdinaryUser()) GTEST_SKIP() << "root keeps its override of file modes here";
+    auto* bar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
+    const QString hint = QStringLiteral("COM33: no permission, join the dialout group");
+    EXPECT_EQ(window->connectionText(), " The Programmed Board Disconnect !");
+    EXPECT_TRUE(window->connectionToolTip().contains("permission denied"));
+    EXPECT_EQ(bar->panelText(2), hint);
+    EXPECT_TRUE(panelHas(2, QColor(255, 0, 0))) << "drawn in the disconnected red";
+    EXPECT_LE(QFontMetrics(bar->font()).horizontalAdvance(hint), bar->panelRect(2).width() - 4)
+        << "the whole reason fits the panel at the window's design size";
+
+    admitAdapter();
+    window->watch().Timer1Timer();
+    EXPECT_TRUE(window->watch().BoardConnected());
+    EXPECT_EQ(bar->panelText(2), "") << "gone once the port opens";
+    EXPECT_EQ(window->connectionToolTip(), "");
+}
+
+TEST_F(WindowOperations, AnOperationsTextOutlivesTheHint) {
+    plugRefusedAdapter();
+    start({}, false);
+    if (!cycleAsOrdinaryUser()) GTEST_SKIP() << "root keeps its override of file modes here";
+    auto* bar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
+    window->setOperationText(QStringLiteral(" Verify ....."));
+    admitAdapter();
+    window->watch().Timer1Timer();
+    EXPECT_TRUE(window->watch().BoardConnected());
+    EXPECT_EQ(bar->panelText(2), " Verify .....") << "withdrawing the hint leaves it";
 }
 
 TEST_F(WindowOperations, ReadShowsThePagerInTheEditors) {

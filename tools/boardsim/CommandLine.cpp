@@ -49,6 +49,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.help = true;
         } else if (arg == "--root") {
             cl.root = value();
+        } else if (arg == "--env-file") {
+            cl.envFile = value();
         } else if (arg == "--image") {
             image = value();
         } else if (arg == "--erased") {
@@ -75,6 +77,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (image && erased) throw std::invalid_argument("--image and --erased exclude each other");
+    if (cl.envFile && !cl.root) throw std::invalid_argument("--env-file needs --root");
     if (erased) cl.options.memory = erasedPagerMemory();
     if (image) {
         // Any table file's bytes, whatever model they name: --fault other-model

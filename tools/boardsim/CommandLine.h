@@ -13,6 +13,8 @@ namespace kv350::sim {
 struct CommandLine {
     SimulatorOptions options;
     std::optional<std::filesystem::path> root;  // --root: build a fake /sys and /dev there
+    // --env-file: the environment line also goes there, once the board is ready
+    std::optional<std::filesystem::path> envFile;
     bool help = false;
 };
 
@@ -22,6 +24,8 @@ inline constexpr char kUsage[] =
     "\n"
     "  --root DIR         build DIR/sys and DIR/dev so that the program finds the board as a\n"
     "                     pl2303 adapter on COM33; prints the environment to start it with\n"
+    "  --env-file FILE    with --root: also write that environment to FILE, which appears\n"
+    "                     complete once the board answers and is removed when the simulator ends\n"
     "  --image FILE       pager memory from a table file (default: the built-in image)\n"
     "  --erased           pager memory all 0xFF\n"
     "  --dump FILE        after each written block, the 1152 code-plug bytes, replaced atomically\n"
