@@ -19,7 +19,6 @@ using namespace kv350::sim;
 namespace {
 
 constexpr char kTty[] = "ttyUSB0";  // COM33
-constexpr char kProduct[] = "USB-Serial Controller";
 constexpr char kDriver[] = "pl2303";
 
 }  // namespace
@@ -60,7 +59,7 @@ int main(int argc, char** argv) {
             createdRoot = !fs::exists(*cl.root);
             const fs::path root = fs::absolute(*cl.root);
             tree.emplace(root);
-            tree->addUsbSerial(kTty, kProduct, kDriver, board.devicePath());
+            tree->addUsbSerial(kTty, cl.options.adapterProduct, kDriver, board.devicePath());
             std::cout << "KV350_SYSFS_ROOT=" << tree->sysfsRoot().string()
                       << " KV350_DEV_ROOT=" << tree->devRoot().string() << std::endl;
             std::cerr << "kv350-boardsim: board on " << board.devicePath() << " as COM33\n";
