@@ -87,6 +87,8 @@ public:
     unsigned BytesWaiting();
     // Empties the receive queue, then the send queue. 7, 12.
     void Purge();
+    // Empties the receive queue only. 7, 12.
+    void DiscardInput();
 
     const std::string& portName() const { return name_; }
     const LineSettings& lineSettings() const { return settings_; }
