@@ -208,6 +208,33 @@ TEST_F(EditFixture, ARefusedMouseClickDoesNotPressTheButton) {
     EXPECT_EQ(buttonClicks, 1);
 }
 
+// Under a window manager the box takes the activation: the handler puts the
+// focus back into a window that is not active, and the click that left the
+// edit is still on its way to the button. It must do nothing at all.
+TEST_F(EditFixture, ARefusedClickDoesNothingWhileTheBoxHoldsTheActivation) {
+    test::MessageRecorder messages;
+    QWidget box;
+    messages.onShow([&](const MessageRequest&) {
+        box.show();
+        QApplication::setActiveWindow(&box);
+    });
+    QTest::keyClicks(first, "bad");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(buttonClicks, 0);
+    EXPECT_FALSE(button->isDown()) << "drawn pressed";
+    box.hide();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(first->text(), "bad");
+
+    messages.onShow({});
+    first->setText("ok");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(buttonClicks, 1) << "the next click works";
+}
+
 TEST_F(EditFixture, KeyPressSeesCharactersAndMaySwallowThem) {
     std::vector<QChar> seen;
     onKeyPress(second, [&](QChar c) {
@@ -219,7 +246,9 @@ TEST_F(EditFixture, KeyPressSeesCharactersAndMaySwallowThem) {
     QTest::keyClick(second, Qt::Key_Backspace);
     QTest::keyClick(second, Qt::Key_Return);
     QTest::keyClick(second, Qt::Key_Left);  // types nothing
-    EXPECT_EQ(second->text(), "a");
+    // Delete as X11 sends it, with the DEL character as its text: it types nothing.
+    QTest::sendKeyEvent(QTest::Click, second, Qt::Key_Delete, char(0x7F), Qt::NoModifier);
+    EXPECT_EQ(second->text(), "");
     EXPECT_EQ(seen, (std::vector<QChar>{'a', 'x', 'b', '\b', '\r'}));
 }
 
