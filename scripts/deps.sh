@@ -16,4 +16,9 @@ kv350_install_missing() {
 
 KV350_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-liberation fonts-dejavu-core)
-KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev)
+# The end-to-end suite drives the program under a real X server (Xvfb) with a
+# window manager (openbox): xdotool for input, xprop to see the window manager
+# ready, xclip to read a message box's copied text, imagemagick's import for a
+# screenshot of a failure.
+KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb openbox xdotool x11-utils xclip
+                     imagemagick)
