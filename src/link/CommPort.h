@@ -47,9 +47,9 @@ std::string describeCommError(const ECommError& error);
 class TCommPort {
 public:
     // A read waits this long for each further byte (the first one counted
-    // from the call): about five byte times at 9600 baud. A USB adapter hands
-    // bytes over in 1 ms frames, well inside it, and a reply without its
-    // optional last byte costs these milliseconds only.
+    // from the call): about five byte times at 9600 baud. The pager link
+    // reads only bytes already queued and does its own waiting for a reply
+    // under way, so this only bounds a read that finds fewer bytes than asked.
     static constexpr std::chrono::microseconds kReadGap{5'000};
 
     // Port names map to device nodes under `devRoot` (see platform/PortNames.h).
