@@ -112,7 +112,7 @@ e2e_begin() {
 }
 
 activate_main_window() {
-    xdotool windowactivate --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
+    timeout 10 xdotool windowactivate --sync "$E2E_WINDOW" >/dev/null 2>&1 || true
     wait_for 20 "the main window to be active" main_window_active
 }
 main_window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_WINDOW" ]; }
@@ -148,7 +148,7 @@ expect_box() {
     wait_for "$seconds" "a message box saying \"$text\"" message_box
     local box
     box="$(message_box)"
-    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
     local copied="" deadline=$((SECONDS + 10))
     until [[ "$copied" == *"$text"* ]] || [ "$SECONDS" -ge "$deadline" ]; do
         key ctrl+c
