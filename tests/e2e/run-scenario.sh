@@ -9,6 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # Points of the main window's client area (the menu bar is its top 20 pixels).
 SERIAL_FIELD=(91 48)
 CAPCODE_1=(96 150)
+CAPCODE_2_ON=(143 182)
 FREQUENCY_RANGE=(211 360)
 FREQUENCY=(196 420)
 
@@ -79,6 +80,20 @@ refused_entry_then_click_on_a_list() {
     local windows
     windows="$(xdotool search --onlyvisible --pid "$E2E_PROGRAM" | wc -l)"
     [ "$windows" -eq 1 ] || fail "the click that left the edit opened the list ($windows windows shown)"
+    # The same with a check box: the refused click neither ticks it nor
+    # leaves it pressed, and once the entry is put right the next click on it
+    # ticks it (its release is not swallowed).
+    click "${CAPCODE_2_ON[@]}"
+    expect_box "Frequency setting error(" 30
+    close_box_with_enter
+    wait_for 20 "the main window to be active again" main_window_active
+    key End shift+Home
+    type_by_hand 15300000
+    click "${CAPCODE_2_ON[@]}"
+    key F4
+    expect_box "Write Success !" 60
+    close_box_with_enter
+    [ "$(pager_bytes 867 1)" = "92" ] || fail "capcode #2's ON box is $(pager_bytes 867 1), not ticked once"
 }
 
 # The adapter is pulled in the middle of a Write: the message says what that
