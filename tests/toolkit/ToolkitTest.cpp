@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +251,26 @@ TEST_F(EditFixture, KeyPressSeesCharactersAndMaySwallowThem) {
     QTest::sendKeyEvent(QTest::Click, second, Qt::Key_Delete, char(0x7F), Qt::NoModifier);
     EXPECT_EQ(second->text(), "");
     EXPECT_EQ(seen, (std::vector<QChar>{'a', 'x', 'b', '\b', '\r'}));
+}
+
+// Ctrl+C in a message box copies its caption and text, for a technician to
+// pass a message on to support as it stands.
+TEST(MessageBoxes, CtrlCCopiesTheCaptionAndTheText) {
+    QApplication::clipboard()->clear();
+    QTimer typist;
+    int tries = 0;
+    QObject::connect(&typist, &QTimer::timeout, [&tries] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        if (QApplication::clipboard()->text().isEmpty() && ++tries < 100)
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        else
+            box->accept();
+    });
+    typist.start(20);
+    showWarning(QStringLiteral("Serial port error (code 18): Input/output error"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "KV350\nSerial port error (code 18): Input/output error");
 }
 
 TEST(ExceptionReport, AnEscapingExceptionIsShownAndTheLoopGoesOn) {
