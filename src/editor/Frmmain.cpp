@@ -19,6 +19,7 @@
 #include "editor/PromptEditor.h"
 #include "editor/SerialNumberField.h"
 #include "toolkit/FileDialog.h"
+#include "toolkit/MenuShortcuts.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/PanelStatusBar.h"
 #include "ui_Frmmain.h"
@@ -96,11 +97,14 @@ void TfmMain::FormCreate() {
     createOperations();
 
     ui_->btnMsgStatusSet->setText(QStringLiteral("%1\n%2").arg("Msg Status", "Setting"));
+    // Only the enabled look: a disabled window (during a transfer) greys
+    // these buttons like every other control.
     const QColor buttonText(63, 60, 60);
     for (QPushButton* button : {ui_->btnMsgStatusSet, btnFunBit[0], btnFunBit[1], btnFunBit[2],
                                 btnFunBit[3]}) {
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, buttonText);
+        palette.setColor(QPalette::Active, QPalette::ButtonText, buttonText);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, buttonText);
         button->setPalette(palette);
     }
     capcodes_->AutoIncCap1 = false;
@@ -142,6 +146,7 @@ void TfmMain::connectMenus() {
     connect(ui_->mnuRead, &QAction::triggered, this, [this] { mnuReadClick(); });
     connect(ui_->mnuWrite, &QAction::triggered, this, [this] { mnuWriteClick(); });
     connect(ui_->mnuVerfy, &QAction::triggered, this, [this] { mnuVerfyClick(); });
+    toolkit::giveMenuShortcutsPrecedence(this);
 }
 
 void TfmMain::mnuReadClick() { operations_->Read(); }

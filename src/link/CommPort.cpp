@@ -165,6 +165,11 @@ unsigned TCommPort::BytesWaiting() {
     return static_cast<unsigned>(count);
 }
 
+void TCommPort::DiscardInput() {
+    requireOpen();
+    if (const int error = device_.flushInput(); error != 0) raise(CommErrorCode::Purge, error);
+}
+
 void TCommPort::Purge() {
     requireOpen();
     if (const int error = device_.flushInput(); error != 0) raise(CommErrorCode::Purge, error);

@@ -68,9 +68,20 @@ bool isAdapterService(std::string_view service) {
 std::optional<int> portNumberFromFriendlyName(std::string_view friendlyName) {
     const std::size_t com = friendlyName.find("COM");
     if (com == std::string_view::npos) return std::nullopt;
-    const std::size_t close = friendlyName.find(')', com);
+    // The device list appends " (COMn)" to the product string, which may say
+    // "COM" itself ("USB to COM Cable"): the number is in the last "(COM".
+    std::size_t from = com;
+    std::size_t close = friendlyName.find(')', com);
+    if (const std::size_t appended = friendlyName.rfind("(COM");
+        appended != std::string_view::npos) {
+        if (const std::size_t end = friendlyName.find(')', appended);
+            end != std::string_view::npos) {
+            from = appended + 1;
+            close = end;
+        }
+    }
     if (close == std::string_view::npos) return 0;
-    const std::string_view digits = friendlyName.substr(com + 3, close - com - 3);
+    const std::string_view digits = friendlyName.substr(from + 3, close - from - 3);
     int number = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())

@@ -111,9 +111,11 @@ private:
 // Linux driver. Case-sensitive substrings.
 bool isAdapterService(std::string_view service);
 
-// The port number a friendly name gives: the decimal 1..256 between its first
-// "COM" and the next ")". 0 when there is "COM" but no ")" after it: such a
-// device is a candidate without a name. nullopt when the device is to be
+// The port number a friendly name gives: the decimal 1..256 in its last
+// "(COMn)" (the device list appends one to the product string, which may
+// contain "COM" itself); without such a "(COM...)" the decimal between the
+// first "COM" and the next ")". 0 when there is "COM" but no ")" after it: such
+// a device is a candidate without a name. nullopt when the device is to be
 // skipped: no "COM", or no decimal 1..256 before the ")".
 std::optional<int> portNumberFromFriendlyName(std::string_view friendlyName);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -98,12 +99,21 @@ protected:
     }
     void typeSerial(const QString& text, std::int64_t enterAfterMs) {
         ui().edtSerialNo->setFocus(Qt::OtherFocusReason);
+        scan(text, enterAfterMs);
+    }
+    // Keys into whatever has the focus, as a barcode scanner sends them.
+    void scan(const QString& text, std::int64_t enterAfterMs) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
         for (QChar c : text) {
-            QTest::keyClick(ui().edtSerialNo, c.toLatin1());
+            QTest::keyClick(target, c.toLatin1());
             now += 1;
         }
         now += enterAfterMs;
-        QTest::keyClick(ui().edtSerialNo, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    QString operationText() {
+        return static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1)->panelText(2);
     }
 
     test::FakeAdapters adapters;
@@ -273,6 +283,55 @@ TEST_F(WindowOperations, AFastScannedSerialIsStoredAndWrittenAtOnce) {
     EXPECT_TRUE(ui().edtSerialNo->text().isEmpty());
 }
 
+// Under a window manager the success box holds the activation when the quick
+// write gives the focus back; the window gets it again only after the box has
+// gone, and focus that comes with the activation is no entry. The field must
+// still be empty for the next pager's scan, however the box was closed.
+TEST_F(WindowOperations, ThreePagersInARowEachByItsScannedSerial) {
+    start();
+    QWidget box;  // where the activation goes while a message box is up
+    messages.onShow([&](const toolkit::MessageRequest&) {
+        box.show();
+        QApplication::setActiveWindow(&box);
+    });
+    ui().edtSerialNo->setFocus(Qt::OtherFocusReason);
+    for (const char* serial : {"AB0000000001", "AB0000000002", "AB0000000003"}) {
+        SCOPED_TRACE(serial);
+        messages.clear();
+        scan(serial, 100);
+        EXPECT_EQ(messages.texts(), Strings{"Write Success !"});
+        box.hide();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_EQ(QApplication::focusWidget(), ui().edtSerialNo);
+        EXPECT_TRUE(ui().edtSerialNo->text().isEmpty()) << ui().edtSerialNo->text().toStdString();
+        const SerialRecordBytes expected = buildSerialRecord(serial);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pagerCodePlug().begin() + 1040));
+    }
+}
+
+// A serial scanned while a Write reads the pager (the window is enabled then)
+// must change neither the code plug nor what is written; the field is emptied.
+TEST_F(WindowOperations, AScanDuringAWriteChangesNothing) {
+    start();
+    QTimer scanner;
+    bool scanned = false;
+    QObject::connect(&scanner, &QTimer::timeout, [&] {
+        if (scanned || operationText() != " Read Firmware Version .....") return;
+        scanned = true;
+        typeSerial("ZZ9999999999", 10);
+    });
+    scanner.start(5);
+    ui().mnuWrite->trigger();
+    scanner.stop();
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(messages.texts(), Strings{"Write Success !"});
+    EXPECT_EQ(std::memcmp(&plug[1040], "Tarn0000000", 11), 0);
+    EXPECT_EQ(std::memcmp(pagerCodePlug().data() + 1040, "Tarn0000000", 11), 0);
+    EXPECT_TRUE(ui().edtSerialNo->text().isEmpty());
+    EXPECT_EQ(pagerCodePlug(), std::vector<std::uint8_t>(plug.image().begin(), plug.image().end()));
+}
+
 TEST_F(WindowOperations, SlowShortOrUnconnectedEntriesWriteNothing) {
     start();
     EXPECT_EQ(ui().edtSerialNo->text(), "Tarn0000000");  // an erased record in the code plug
@@ -303,7 +362,8 @@ TEST_F(WindowOperations, APulledAdapterLeavesTheWindowUsable) {
     start(options);
     ui().mnuRead->trigger();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.lastText().startsWith("Serial port error (code "));
+    EXPECT_TRUE(messages.lastText().startsWith("Read stopped: "));
+    EXPECT_TRUE(messages.lastText().contains("\n\nSerial port error (code "));
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->PB1->value(), 0);
     EXPECT_FALSE(port.IsOpen());

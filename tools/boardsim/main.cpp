@@ -20,7 +20,6 @@ using namespace kv350::sim;
 namespace {
 
 constexpr char kTty[] = "ttyUSB0";  // COM33
-constexpr char kProduct[] = "USB-Serial Controller";
 constexpr char kDriver[] = "pl2303";
 
 }  // namespace
@@ -63,7 +62,7 @@ int main(int argc, char** argv) {
             createdRoot = !fs::exists(*cl.root);
             const fs::path root = fs::absolute(*cl.root);
             tree.emplace(root);
-            tree->addUsbSerial(kTty, kProduct, kDriver, board.devicePath());
+            tree->addUsbSerial(kTty, cl.options.adapterProduct, kDriver, board.devicePath());
             // The board answers from here on: the pseudo-terminal and the
             // simulator's thread exist, and the tree leads to them.
             const std::string environment = "KV350_SYSFS_ROOT=" + tree->sysfsRoot().string() +
