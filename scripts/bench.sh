@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode in build-bench/ and runs each of them.
-# The start-up benchmark runs ten times under Xvfb (a real X server) and prints
-# every run; the others print their own figures.
+# The start-up benchmark runs under Xvfb (a real X server); it starts the
+# program and an empty Qt window several times each and prints every run, the
+# medians and the memory ratio. The others print their own figures.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/deps.sh"
@@ -14,7 +15,7 @@ for bench in "$here"/build-bench/bench/*/bench_*; do
     name="$(basename "$bench")"
     echo "== $name"
     if [ "$name" = bench_startup ]; then
-        xvfb-run -a sh -c "for i in 1 2 3 4 5 6 7 8 9 10; do '$bench'; done" 2>/dev/null
+        xvfb-run -a "$bench" 2>/dev/null
     else
         QT_QPA_PLATFORM=offscreen "$bench"
     fi

@@ -16,6 +16,17 @@ kv350_install_missing() {
 
 KV350_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-liberation fonts-dejavu-core)
-KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev)
+# The tests: GoogleTest; desktop-file-utils, appstream and file for the install
+# check. The end-to-end suite drives the program under a real X server (Xvfb) with
+# a window manager (openbox): xdotool for input, xprop to see the window manager
+# ready, xclip to read a message box's copied text, imagemagick's import for a
+# screenshot of a failure.
+KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream file
+                     xvfb openbox xdotool x11-utils xclip imagemagick)
+# scripts/package.sh: dpkg-shlibdeps and dpkg-buildflags, and lintian.
+KV350_PACKAGE_PACKAGES=(dpkg-dev file lintian)
+# The Windows cross-build and its tests under wine (scripts/windows.sh):
+# mingw-w64, wine, dpkg-source for Debian's source packages, CLI11's headers.
+KV350_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64 wine64 wine dpkg-dev libcli11-dev)
 # kv350-cli's command line (CLI11) and the code plug's readable text (yaml-cpp).
 KV350_BUILD_PACKAGES+=(libcli11-dev libyaml-cpp-dev)

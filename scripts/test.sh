@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every test suite with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-test/ and runs them with ctest; exits non-zero on any failure.
+# build-test/ and runs them with ctest, then the Windows build's tests under
+# wine (scripts/windows.sh); exits non-zero on any failure.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/deps.sh"
@@ -13,3 +14,5 @@ export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd "$here/build-test"
 ctest --output-on-failure -j2 "$@"
+# The core and kv350-cli for Windows, cross-built and tested under wine.
+bash "$here/scripts/windows.sh"

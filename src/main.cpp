@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     kv350::toolkit::installFontSubstitutes();
     kv350::toolkit::installEventWait();
     app.setWindowIcon(QIcon(kv350::TfmAbout::productPicture()));
+    // Ties the windows to the installed desktop entry (its icon and name in
+    // the task bar, the Wayland application id).
+    app.setDesktopFileName(QStringLiteral(KV350_APP_ID));
 
     kv350::CodePlug plug;
     kv350::TCommPort commPort;

@@ -1,5 +1,6 @@
 // Read, Write and Verify against the board simulator running as its own
-// process with 9600-baud wire pacing, in one run. Each wall time is divided by
+// process with 9600-baud wire pacing and the bursts of a USB adapter (at most
+// 8 bytes, one at least every 16 ms), in one run. Each wall time is divided by
 // the waits the protocol itself prescribes for the operation (goal: at most
 // 1.03), and the CPU time of the whole Write is set against its wall time
 // (goal: under 3 %). The waits run the Qt event loop, as in the program.
@@ -56,8 +57,8 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Starts kv350-boardsim --pace in a fresh tree and returns its pid; the
-// tree's roots are under `root`.
+// Starts kv350-boardsim --pace --bursts 8,16 in a fresh tree and returns its
+// pid; the tree's roots are under `root`.
 pid_t startSimulator(const std::filesystem::path& root) {
     int out[2];
     if (pipe(out) != 0) std::exit(1);
@@ -65,7 +66,8 @@ pid_t startSimulator(const std::filesystem::path& root) {
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
-        execl(KV350_BOARDSIM, KV350_BOARDSIM, "--root", root.c_str(), "--pace", nullptr);
+        execl(KV350_BOARDSIM, KV350_BOARDSIM, "--root", root.c_str(), "--pace", "--bursts", "8,16",
+              nullptr);
         _exit(127);
     }
     close(out[1]);

@@ -91,7 +91,12 @@ std::string mdHistoryCellText(std::uint8_t mdHistory) {
 // can fall on a half tenth).
 std::string mdMemoryCellText(std::uint8_t mdMemory) {
     const int tenths = (mdMemory * 625 + 500) / 1000;
-    return " " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " ";
+    std::string text = " ";
+    text += std::to_string(tenths / 10);
+    text += '.';
+    text += char('0' + tenths % 10);
+    text += ' ';
+    return text;
 }
 
 }  // namespace kv350

@@ -154,7 +154,7 @@ PromptStoreResult storePromptEntry(CodePlug& plug, int k, std::string_view entry
     // than 15 + 18 characters, but a longer entry must not spill out of its record.
     if (text.size() > std::size_t(kPromptTextSize)) return PromptStoreResult::TooLong;
     if (k == kLogoPrompt) plug.set(field::LogoMode, text.empty() ? 0 : 2);
-    if (text.empty()) text = " ";
+    if (text.empty()) text.assign(1, ' ');
     storePrompt(plug, k, std::uint8_t(lead), text);
     return PromptStoreResult::Stored;
 }

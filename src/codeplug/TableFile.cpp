@@ -1,7 +1,12 @@
 #include "codeplug/TableFile.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +42,26 @@ fs::path backupPathFor(const fs::path& target) {
 
 namespace {
 
+// The file calls that differ between the systems. Windows translates every
+// 0x0A into 0x0D 0x0A unless a file is opened in binary mode, names files in
+// UTF-16, and calls fsync _commit.
+#ifdef _WIN32
+int createExclusively(const fs::path& file) {
+    return ::_wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+int syncToDisk(int fd) {
+    return ::_commit(fd);
+}
+#else
+int createExclusively(const fs::path& file) {
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+int syncToDisk(int fd) {
+    return ::fsync(fd);
+}
+#endif
+
 // A new, empty file beside the target, created exclusively so that no other
 // file is ever truncated by it. Mode 0666 less the umask, like any new file.
 int createSiblingFile(const fs::path& target, fs::path& created) {
@@ -44,7 +69,7 @@ int createSiblingFile(const fs::path& target, fs::path& created) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         created = target;
         created += ".tmp" + std::to_string(random() % 1000000);
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = createExclusively(created);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -58,7 +83,7 @@ bool writeAll(int fd, const Image& image) {
         if (n <= 0) return false;
         done += std::size_t(n);
     }
-    return ::fsync(fd) == 0;
+    return syncToDisk(fd) == 0;
 }
 
 // Gives an existing target its backup name unless a backup exists already. A
@@ -69,7 +94,8 @@ void makeBackup(const fs::path& target) {
     std::error_code ec;
     if (!fs::exists(target, ec)) return;
     const fs::path backup = backupPathFor(target);
-    if (::link(target.c_str(), backup.c_str()) == 0 || errno == EEXIST) return;
+    fs::create_hard_link(target, backup, ec);
+    if (!ec || ec == std::errc::file_exists) return;
     if (!fs::exists(backup, ec)) fs::rename(target, backup, ec);
 }
 

@@ -253,9 +253,14 @@ void AlertStatusEditor::cspinContrChange() {
 
 void AlertStatusEditor::colourContrastPreview() {
     Ui::TfmMain& ui = main_.form();
-    ui.Shape1->setStyleSheet(QStringLiteral(
-        "QFrame#Shape1 { background-color: rgb(205, 205, 205); border: 1px solid black;"
-        " border-radius: 8px; }"));
+    // The rounded frame's look is a style sheet, and the first style sheet of a
+    // program loads Qt's whole style-sheet engine. The frame sits on a page
+    // that most sessions never open, so the sheet waits until it is shown.
+    toolkit::onFirstShow(ui.Shape1, [shape = ui.Shape1] {
+        shape->setStyleSheet(QStringLiteral(
+            "QFrame#Shape1 { background-color: rgb(205, 205, 205); border: 1px solid black;"
+            " border-radius: 8px; }"));
+    });
     QPalette palette = ui.lblScreen->palette();
     palette.setColor(QPalette::Window, grey(205));
     palette.setColor(QPalette::WindowText, grey(94));

@@ -1,9 +1,8 @@
 #include "editor/Frmabout.h"
 
 #include <QEvent>
-#include <QPainter>
-#include <QPainterPath>
 
+#include "editor/ProductPicture.h"
 #include "toolkit/Shell.h"
 #include "ui_Frmabout.h"
 
@@ -64,30 +63,8 @@ bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// A pager: a dark case with a lit display and two keys.
 QPixmap TfmAbout::productPicture() {
-    QPixmap picture(76, 76);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath body;
-    body.addRoundedRect(QRectF(6, 14, 64, 48), 10, 10);
-    painter.fillPath(body, QColor(48, 52, 64));
-    painter.setPen(QPen(QColor(20, 22, 28), 2));
-    painter.drawPath(body);
-    painter.fillRect(QRectF(14, 22, 48, 20), QColor(170, 205, 150));
-    painter.setPen(QColor(40, 60, 40));
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRectF(14, 22, 48, 20), Qt::AlignCenter, QStringLiteral("KV350"));
-    painter.setBrush(QColor(200, 60, 50));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QRectF(18, 47, 10, 10));
-    painter.setBrush(QColor(210, 210, 215));
-    painter.drawEllipse(QRectF(48, 47, 10, 10));
-    return picture;
+    return QPixmap::fromImage(productPictureImage(kProductPictureUnits));
 }
 
 }  // namespace kv350

@@ -19,6 +19,7 @@
 #include "editor/PromptEditor.h"
 #include "editor/SerialNumberField.h"
 #include "toolkit/FileDialog.h"
+#include "toolkit/MenuShortcuts.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/PanelStatusBar.h"
 #include "ui_Frmmain.h"
@@ -34,8 +35,15 @@ namespace {
 const QString kTableFilter = QStringLiteral("Table files (*.tbl)");
 const QString kTableSuffix = QStringLiteral("tbl");
 
+// Paths cross between Qt and the file system in UTF-16: on Windows a path's
+// std::string is in the ANSI code page, which cannot spell every file name
+// (and is no UTF-8 for QString::fromStdString).
 QString nativePath(const fs::path& path) {
-    return QDir::toNativeSeparators(QString::fromStdString(path.string()));
+    return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
+}
+
+fs::path pathOf(const QString& chosen) {
+    return fs::path(chosen.toStdU16String());
 }
 
 }  // namespace
@@ -53,10 +61,23 @@ TfmMain::TfmMain(CodePlug& plug, TCommPort& port, fs::path sysfsRoot, fs::path s
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate();
-    fmFunBitSet_ = std::make_unique<TfmFunBitSet>(plug_, capcodes_->FunBitCapcode, this);
-    fmAlertSet_ = std::make_unique<TfmAlertSet>(plug_, this);
-    messageTypeStatus_ = std::make_unique<MessageTypeStatus>(*this, *fmAlertSet_);
-    fmAbout_ = std::make_unique<TfmAbout>(this);
+    messageTypeStatus_ = std::make_unique<MessageTypeStatus>(*this);
+}
+
+TfmFunBitSet& TfmMain::funBitDialog() {
+    if (!fmFunBitSet_)
+        fmFunBitSet_ = std::make_unique<TfmFunBitSet>(plug_, capcodes_->FunBitCapcode, this);
+    return *fmFunBitSet_;
+}
+
+TfmAlertSet& TfmMain::alertSetDialog() {
+    if (!fmAlertSet_) fmAlertSet_ = std::make_unique<TfmAlertSet>(plug_, this);
+    return *fmAlertSet_;
+}
+
+TfmAbout& TfmMain::aboutBox() {
+    if (!fmAbout_) fmAbout_ = std::make_unique<TfmAbout>(this);
+    return *fmAbout_;
 }
 
 void TfmMain::createOperations() {
@@ -76,11 +97,14 @@ void TfmMain::FormCreate() {
     createOperations();
 
     ui_->btnMsgStatusSet->setText(QStringLiteral("%1\n%2").arg("Msg Status", "Setting"));
+    // Only the enabled look: a disabled window (during a transfer) greys
+    // these buttons like every other control.
     const QColor buttonText(63, 60, 60);
     for (QPushButton* button : {ui_->btnMsgStatusSet, btnFunBit[0], btnFunBit[1], btnFunBit[2],
                                 btnFunBit[3]}) {
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, buttonText);
+        palette.setColor(QPalette::Active, QPalette::ButtonText, buttonText);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, buttonText);
         button->setPalette(palette);
     }
     capcodes_->AutoIncCap1 = false;
@@ -122,6 +146,7 @@ void TfmMain::connectMenus() {
     connect(ui_->mnuRead, &QAction::triggered, this, [this] { mnuReadClick(); });
     connect(ui_->mnuWrite, &QAction::triggered, this, [this] { mnuWriteClick(); });
     connect(ui_->mnuVerfy, &QAction::triggered, this, [this] { mnuVerfyClick(); });
+    toolkit::giveMenuShortcutsPrecedence(this);
 }
 
 void TfmMain::mnuReadClick() { operations_->Read(); }
@@ -170,6 +195,10 @@ void TfmMain::ScaleLayout() {
         // A font cannot shrink to nothing: the control keeps the font it has.
         const int points = int(std::trunc(*slot.fontPointSize * fontScale));
         if (points <= 0) continue;
+        // A font that has the size already is left alone: setting it anyway sends
+        // a font change through the control, and a combo box answers one by
+        // building its whole popup list.
+        if (slot.control->font().pointSize() == points) continue;
         QFont font = slot.control->font();
         font.setPointSize(points);
         slot.control->setFont(font);
@@ -308,7 +337,22 @@ void TfmMain::setTimer1Enabled(bool enabled) {
 }
 
 void TfmMain::setOperationText(const QString& text) {
+    permissionHint_.clear();
     static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->setPanelText(2, text);
+}
+
+// The watch sets the hint between operations only, so it never hides an
+// operation's progress; withdrawing it leaves whatever an operation has put
+// into the panel since.
+void TfmMain::setPermissionHint(const std::string& text) {
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1);
+    if (!text.empty()) {
+        permissionHint_ = QString::fromStdString(text);
+        statusBar->setPanelText(2, permissionHint_);
+    } else if (!permissionHint_.isEmpty()) {
+        permissionHint_.clear();
+        statusBar->setPanelText(2, QString());
+    }
 }
 
 // A disabled menu leaves its items' shortcuts alive, so the items go too.
@@ -338,7 +382,7 @@ void TfmMain::mnuOpenClick() {
                                               nativePath(files_.startupDirectory()), kTableFilter,
                                               kTableSuffix});
     if (!chosen) return;
-    const fs::path path = chosen->toStdString();
+    const fs::path path = pathOf(*chosen);
     const TableReadResult read = readTableFile(path);
     switch (read.status) {
         case TableReadStatus::CannotRead:
@@ -379,7 +423,7 @@ void TfmMain::mnuSaveAsClick() {
                                               nativePath(files_.startupDirectory()), kTableFilter,
                                               kTableSuffix});
     if (!chosen) return;
-    const fs::path target = fs::absolute(fs::path(chosen->toStdString()));
+    const fs::path target = fs::absolute(pathOf(*chosen));
     files_.confirmSaveAs(target);
     // A file that could not be written does not become the target of Save.
     if (!writeTableFileTo(target)) files_ = before;
@@ -415,6 +459,6 @@ void TfmMain::LoadDefaultFile() {
 
 void TfmMain::mnuExitClick() { close(); }
 
-void TfmMain::mnuAboutClick() { fmAbout_->exec(); }
+void TfmMain::mnuAboutClick() { aboutBox().exec(); }
 
 }  // namespace kv350

@@ -60,16 +60,18 @@ public:
     PagerLink& pagerLink() { return link_; }
     ConnectionWatch& watch() { return watch_; }
     TableFiles& tableFiles() { return files_; }
-    TfmAbout& aboutBox() { return *fmAbout_; }
+    // The dialogs and the About box are built when first asked for: most
+    // sessions never open them, and each costs memory the idle window does not need.
+    TfmAbout& aboutBox();
     // The editors of the page "Frequency & Capcode" and the function-bit dialog.
     FrequencyEditor& frequency() { return *frequency_; }
     CapcodeEditor& capcodes() { return *capcodes_; }
-    TfmFunBitSet& funBitDialog() { return *fmFunBitSet_; }
+    TfmFunBitSet& funBitDialog();
     // The editors of the page "Alert & Status", the message-type grid with its
     // dialog, and the prompts (logo and the page "Prompts Edit").
     AlertStatusEditor& alertStatus() { return *alertStatus_; }
     MessageTypeStatus& messageTypeStatus() { return *messageTypeStatus_; }
-    TfmAlertSet& alertSetDialog() { return *fmAlertSet_; }
+    TfmAlertSet& alertSetDialog();
     PromptEditor& prompts() { return *prompts_; }
     ProgrammingOperations& operations() { return *operations_; }
     SerialNumberField& serialNumber() { return *serialNumber_; }
@@ -131,6 +133,8 @@ public:
     void setConnectionText(const std::string& text) override;
     void setConnectionColour(Rgb colour) override;
     void setConnectionToolTip(const std::string& text) override;
+    // Panel 2 shows the hint while no operation has put its own text there.
+    void setPermissionHint(const std::string& text) override;
     void setPagerMenuEnabled(bool enabled) override;
     void setTimer1Enabled(bool enabled) override;
 
@@ -187,6 +191,8 @@ private:
     double scaleY_ = 1.0;
     bool shown_ = false;
     Rgb connectionColour_ = kDisconnectedColour;
+    // The permission hint while panel 2 shows it.
+    QString permissionHint_;
 };
 
 }  // namespace kv350

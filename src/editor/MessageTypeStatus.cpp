@@ -22,13 +22,12 @@ void showCell(QLabel* cell, const std::optional<std::string>& text) {
 
 }  // namespace
 
-MessageTypeStatus::MessageTypeStatus(TfmMain& main, TfmAlertSet& dialog)
-    : main_(main), fmAlertSet_(dialog) {
+MessageTypeStatus::MessageTypeStatus(TfmMain& main) : main_(main) {
     toolkit::onUserClick(main.form().btnMsgStatusSet, [this] { btnMsgStatusSetClick(); });
 }
 
 void MessageTypeStatus::btnMsgStatusSetClick() {
-    fmAlertSet_.exec();
+    main_.alertSetDialog().exec();
     RefreshMessageTypeStatus();
 }
 

@@ -6,11 +6,10 @@
 namespace kv350 {
 
 class TfmMain;
-class TfmAlertSet;
 
 class MessageTypeStatus {
 public:
-    MessageTypeStatus(TfmMain& main, TfmAlertSet& dialog);
+    explicit MessageTypeStatus(TfmMain& main);
 
     // Shows the dialog modally, then the grid again.
     void btnMsgStatusSetClick();
@@ -19,7 +18,6 @@ public:
 
 private:
     TfmMain& main_;
-    TfmAlertSet& fmAlertSet_;
 };
 
 }  // namespace kv350

@@ -4,8 +4,9 @@
 
 #include "codeplug/Records.h"
 #include "editor/CapcodeEditor.h"
-#include "editor/Frmmain.h"
 #include "editor/FrequencyEditor.h"
+#include "editor/Frmmain.h"
+#include "editor/SerialNumberField.h"
 #include "toolkit/MessageBox.h"
 #include "ui_Frmmain.h"
 
@@ -61,7 +62,7 @@ void OperationsView::autoIncreaseCapcodes() {
 }
 
 void OperationsView::focusSerialNumberField() {
-    window_.form().edtSerialNo->setFocus(Qt::OtherFocusReason);
+    window_.serialNumber().readyForNextScan();
 }
 
 }  // namespace kv350

@@ -1,12 +1,16 @@
 #include "editor/PromptEditor.h"
 
+#include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QValidator>
 #include <algorithm>
 
@@ -74,12 +78,42 @@ QPixmap drawGlyph(Glyph glyph, int size, qreal ratio) {
     return pixmap;
 }
 
-QIcon glyphIcon(Glyph glyph) {
-    QIcon icon;
-    for (int size : {16, 20})
-        for (qreal ratio : {1.0, 2.0}) icon.addPixmap(drawGlyph(glyph, size, ratio));
-    return icon;
-}
+// Paints the glyph at the size a button asks for, when it asks: no pixmaps are
+// made for sizes and screens that are never drawn.
+class GlyphIconEngine : public QIconEngine {
+public:
+    explicit GlyphIconEngine(Glyph glyph) : glyph_(glyph) {}
+
+    QIconEngine* clone() const override { return new GlyphIconEngine(glyph_); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
+                         qreal scale) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) return {};
+        const qreal ratio = scale > 1.0 ? scale : 1.0;
+        QPixmap pixmap = drawGlyph(glyph_, qRound(side / ratio), ratio);
+        if (mode == QIcon::Normal) return pixmap;
+        // Disabled and active looks come from the style, as for any other icon.
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        return generated.isNull() ? pixmap : generated;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * ratio, mode, state, ratio));
+    }
+
+private:
+    Glyph glyph_;
+};
+
+QIcon glyphIcon(Glyph glyph) { return QIcon(new GlyphIconEngine(glyph)); }
 
 }  // namespace
 

@@ -47,6 +47,12 @@ bool SerialNumberField::edtSerialNoKeyDown(int key) {
     const int length = int(trimmedText().size());  // before this key takes effect
     if (length == 1) EntryStartTime = milliseconds();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (window_.operations().busy()) {
+        // A scan while the pager is being served must change neither the code
+        // plug nor the pager; the emptied field shows it was not taken.
+        edit_->clear();
+        return true;
+    }
     if (length < kMinimumLength) {
         edtSerialNoKeyPress(QChar('\r'));
         return true;
@@ -64,6 +70,14 @@ bool SerialNumberField::edtSerialNoKeyDown(int key) {
     edtSerialNoKeyPress(QChar('\r'));
     window_.operations().QuickWrite();
     return true;
+}
+
+void SerialNumberField::readyForNextScan() {
+    edit_->setFocus(Qt::OtherFocusReason);
+    // The enter handler empties the field when the focus arrives now; but with
+    // a window manager the window is still inactive after the message box, the
+    // focus arrives with the re-activation, and that is no entry.
+    edit_->clear();
 }
 
 bool SerialNumberField::edtSerialNoKeyPress(QChar character) {

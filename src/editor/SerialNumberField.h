@@ -25,6 +25,8 @@ public:
     // Returns true when the key is swallowed.
     bool edtSerialNoKeyDown(int key);
     bool edtSerialNoKeyPress(QChar character);
+    // After a quick write: the focus in the field, emptied for the next scan.
+    void readyForNextScan();
 
     std::uint32_t EntryStartTime = 0;
 

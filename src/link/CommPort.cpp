@@ -1,10 +1,9 @@
 #include "link/CommPort.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "platform/PortNames.h"
+#include "platform/SystemError.h"
 
 namespace kv350 {
 
@@ -48,7 +47,7 @@ const char* operationText(CommErrorCode code) {
 
 std::string describeCommError(const ECommError& error) {
     std::string text = operationText(error.kind());
-    if (error.systemError != 0) text += std::string(": ") + std::strerror(error.systemError);
+    if (error.systemError != 0) text += ": " + systemErrorText(error.systemError);
     return text;
 }
 
@@ -69,7 +68,7 @@ std::optional<std::filesystem::path> TCommPort::devicePath() const {
 void TCommPort::Open() {
     if (open_) return;
     const auto path = devicePath();
-    if (!path) raise(CommErrorCode::Open, ENOENT);
+    if (!path) raise(CommErrorCode::Open, kSystemErrorNoDevice);
     const OpenResult result = device_.open(*path, settings_);
     if (result.error != 0) {
         switch (result.step) {
@@ -79,6 +78,8 @@ void TCommPort::Open() {
                 raise(CommErrorCode::ReadSettings, result.error);
             case OpenStep::ApplySettings:
                 raise(CommErrorCode::ApplySettings, result.error);
+            case OpenStep::QueueSizes:
+                raise(CommErrorCode::QueueSizes, result.error);
         }
     }
     open_ = true;
@@ -100,7 +101,7 @@ void TCommPort::SetBaudRate(int rate) {
 }
 
 void TCommPort::SetPortName(const std::string& name) {
-    if (open_) raise(CommErrorCode::SetPortName, EBUSY);
+    if (open_) raise(CommErrorCode::SetPortName, kSystemErrorBusy);
     name_ = name;
 }
 
@@ -129,7 +130,7 @@ void TCommPort::Configure(int rate, const std::string& name, int framingMode) {
 }
 
 void TCommPort::requireOpen() const {
-    if (!open_) raise(CommErrorCode::NotOpen, EBADF);
+    if (!open_) raise(CommErrorCode::NotOpen, kSystemErrorNotOpen);
 }
 
 void TCommPort::Write(const std::uint8_t* bytes, int count) {
@@ -162,6 +163,11 @@ unsigned TCommPort::BytesWaiting() {
     if (const int error = device_.bytesWaiting(count); error != 0)
         raise(CommErrorCode::Status, error);
     return static_cast<unsigned>(count);
+}
+
+void TCommPort::DiscardInput() {
+    requireOpen();
+    if (const int error = device_.flushInput(); error != 0) raise(CommErrorCode::Purge, error);
 }
 
 void TCommPort::Purge() {

@@ -27,13 +27,14 @@ enum class CommErrorCode : std::uint8_t {
     Purge = 12,
     ReadSettings = 14,   // the device's current settings cannot be read (not a tty)
     ApplySettings = 15,  // the device refused the line settings or the modem lines
-    // Queue sizes cannot be requested on Linux (the tty's input queue is a
-    // fixed 4 KiB, far above the largest frame), so this is never raised here.
+    // Raised on Windows only: Linux cannot size a tty's queues (its input
+    // queue is a fixed 4 KiB, far above the largest frame).
     QueueSizes = 16,
     Status = 18,  // the receive queue cannot be queried
 };
 
-// Thrown by value: the failing operation and the errno captured at that moment.
+// Thrown by value: the failing operation and the system's error number
+// (platform/SystemError.h) captured at that moment.
 struct ECommError {
     std::uint8_t code = 0;
     std::int32_t systemError = 0;
@@ -47,9 +48,9 @@ std::string describeCommError(const ECommError& error);
 class TCommPort {
 public:
     // A read waits this long for each further byte (the first one counted
-    // from the call): about five byte times at 9600 baud. A USB adapter hands
-    // bytes over in 1 ms frames, well inside it, and a reply without its
-    // optional last byte costs these milliseconds only.
+    // from the call): about five byte times at 9600 baud. The pager link
+    // reads only bytes already queued and does its own waiting for a reply
+    // under way, so this only bounds a read that finds fewer bytes than asked.
     static constexpr std::chrono::microseconds kReadGap{5'000};
 
     // Port names map to device nodes under `devRoot` (see platform/PortNames.h).
@@ -87,6 +88,8 @@ public:
     unsigned BytesWaiting();
     // Empties the receive queue, then the send queue. 7, 12.
     void Purge();
+    // Empties the receive queue only. 7, 12.
+    void DiscardInput();
 
     const std::string& portName() const { return name_; }
     const LineSettings& lineSettings() const { return settings_; }

@@ -36,6 +36,10 @@ public:
     virtual void setConnectionColour(Rgb colour) = 0;
     // Tooltip of status panel 0; empty removes it.
     virtual void setConnectionToolTip(const std::string& text) = 0;
+    // Why the adapter cannot be used, shown without hovering where the view
+    // has room for it; empty withdraws it. A view without such a place keeps
+    // the tooltip alone.
+    virtual void setPermissionHint(const std::string& text) { static_cast<void>(text); }
     // The whole Pager menu (Read, Write, Verfy).
     virtual void setPagerMenuEnabled(bool enabled) = 0;
     // Timer1, which calls ConnectionWatch::Timer1Timer every kTimer1IntervalMs.

@@ -1,8 +1,9 @@
 #include "link/ConnectionWatch.h"
 
-#include <cerrno>
 #include <charconv>
 #include <utility>
+
+#include "platform/SystemError.h"
 
 namespace kv350 {
 
@@ -17,17 +18,25 @@ constexpr std::string_view kAdapterServices[] = {"Ser2pl", "ser2pl", "Ser2pl64",
 // Why a port could not be opened, when the user can do something about it.
 std::string_view openFailureCause(const ECommError& error) {
     if (error.kind() != CommErrorCode::Open) return {};
-    switch (error.systemError) {
-        case EACCES:
-        case EPERM:
+    switch (kv350::openFailureCause(error.systemError)) {
+        case OpenFailureCause::PermissionDenied:
             return "permission denied: add your user to the dialout group";
-        case EBUSY:
-        case EWOULDBLOCK:
+        case OpenFailureCause::InUse:
             return "in use by another program";
-        default:
-            return {};
+        case OpenFailureCause::Other:
+            break;
     }
+    return {};
 }
+
+// The user may not open the device: typically not in the group it belongs to.
+bool isPermissionRefusal(const ECommError& error) {
+    return error.kind() == CommErrorCode::Open &&
+           kv350::openFailureCause(error.systemError) == OpenFailureCause::PermissionDenied;
+}
+
+// Short enough for status panel 2 beside the port's name.
+constexpr char kPermissionHint[] = ": no permission, join the dialout group";
 
 // Marks the port busy and Timer1 off for a cycle, and undoes both however it ends.
 class CycleScope {
@@ -59,9 +68,20 @@ bool isAdapterService(std::string_view service) {
 std::optional<int> portNumberFromFriendlyName(std::string_view friendlyName) {
     const std::size_t com = friendlyName.find("COM");
     if (com == std::string_view::npos) return std::nullopt;
-    const std::size_t close = friendlyName.find(')', com);
+    // The device list appends " (COMn)" to the product string, which may say
+    // "COM" itself ("USB to COM Cable"): the number is in the last "(COM".
+    std::size_t from = com;
+    std::size_t close = friendlyName.find(')', com);
+    if (const std::size_t appended = friendlyName.rfind("(COM");
+        appended != std::string_view::npos) {
+        if (const std::size_t end = friendlyName.find(')', appended);
+            end != std::string_view::npos) {
+            from = appended + 1;
+            close = end;
+        }
+    }
     if (close == std::string_view::npos) return 0;
-    const std::string_view digits = friendlyName.substr(com + 3, close - com - 3);
+    const std::string_view digits = friendlyName.substr(from + 3, close - from - 3);
     int number = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
@@ -106,7 +126,8 @@ void ConnectionWatch::ScanPorts() {
     int next = 0;
     for (std::string& name : byNumber)
         if (!name.empty()) portNames_[next++] = std::move(name);
-    if (portCount_ == 0) {
+    fallbackCandidates_ = portCount_ == 0;
+    if (fallbackCandidates_) {
         for (int i = 0; i < kFallbackPortCount; ++i) portNames_[i] = "COM" + std::to_string(i + 1);
         portCount_ = kFallbackPortCount;
     }
@@ -114,6 +135,7 @@ void ConnectionWatch::ScanPorts() {
 
 bool ConnectionWatch::OpenPortAt(int index) {
     std::string toolTip;
+    lastOpenRefused_ = false;
     try {
         if (port_.IsOpen()) port_.Close();
         if (index >= 0 && index < kMaxPorts && !portNames_[index].empty()) {
@@ -123,6 +145,7 @@ bool ConnectionWatch::OpenPortAt(int index) {
             return true;
         }
     } catch (const ECommError& error) {
+        lastOpenRefused_ = isPermissionRefusal(error);
         if (const std::string_view cause = openFailureCause(error); !cause.empty()) {
             toolTip = port_.portName();
             if (const auto path = port_.devicePath()) toolTip += " (" + path->string() + ")";
@@ -148,7 +171,11 @@ void ConnectionWatch::Timer1Timer() {
     if (portCount_ == lastPortCount_ && boardConnected_) return;
     lastPortCount_ = portCount_;
     for (int i = 0; i < portCount_; ++i) {
-        if (!OpenPortAt(i)) return;
+        if (!OpenPortAt(i)) {
+            showPermissionHint(i);
+            return;
+        }
+        view_.setPermissionHint({});
         bool answered = false;
         try {
             answered = link_.ProbeBoard();
@@ -170,6 +197,15 @@ void ConnectionWatch::showConnected(int index) {
     view_.setConnectionText(kConnectText);
     view_.setPagerMenuEnabled(true);
     portIndex_ = index;
+}
+
+// Only for an adapter found by its driver: with no adapter at all the
+// standard names stand in, and a serial port of the PC that the user may not
+// open is no reason to send them to the dialout group.
+void ConnectionWatch::showPermissionHint(int index) {
+    const bool hint = lastOpenRefused_ && !fallbackCandidates_;
+    view_.setPermissionHint(hint ? portNames_[std::size_t(index)] + kPermissionHint
+                                 : std::string());
 }
 
 void ConnectionWatch::showDisconnected() {

@@ -60,6 +60,8 @@ public:
     // candidate list kept its length, open and probe the candidates in order
     // until one answers or one cannot be opened. Skipped entirely while the
     // port is busy. Timer1 is off during the cycle and always on afterwards.
+    // A cycle that ends at an adapter the user may not open puts up the
+    // permission hint; one that opens a port withdraws it.
     void Timer1Timer();
 
     // True while something uses the port: a programming operation sets it
@@ -79,6 +81,7 @@ public:
 private:
     void showConnected(int index);
     void showDisconnected();
+    void showPermissionHint(int index);
 
     TCommPort& port_;
     PagerLink& link_;
@@ -92,6 +95,10 @@ private:
     bool boardConnected_ = false;
     int portIndex_ = 0;
     bool portBusy_ = false;
+    // The candidates are the sixteen standard names, not adapters found by their driver.
+    bool fallbackCandidates_ = false;
+    // The last OpenPortAt failed because the user may not open the device.
+    bool lastOpenRefused_ = false;
 };
 
 // Holds the port for a programming operation: the watch leaves it alone until
@@ -114,9 +121,11 @@ private:
 // Linux driver. Case-sensitive substrings.
 bool isAdapterService(std::string_view service);
 
-// The port number a friendly name gives: the decimal 1..256 between its first
-// "COM" and the next ")". 0 when there is "COM" but no ")" after it: such a
-// device is a candidate without a name. nullopt when the device is to be
+// The port number a friendly name gives: the decimal 1..256 in its last
+// "(COMn)" (the device list appends one to the product string, which may
+// contain "COM" itself); without such a "(COM...)" the decimal between the
+// first "COM" and the next ")". 0 when there is "COM" but no ")" after it: such
+// a device is a candidate without a name. nullopt when the device is to be
 // skipped: no "COM", or no decimal 1..256 before the ")".
 std::optional<int> portNumberFromFriendlyName(std::string_view friendlyName);
 

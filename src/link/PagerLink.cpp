@@ -61,6 +61,10 @@ bool PagerLink::SendFrame(const std::uint8_t* bytes, int count) {
     return true;
 }
 
+void PagerLink::discardStaleReplies() {
+    if (port_.IsOpen()) port_.DiscardInput();
+}
+
 bool PagerLink::waitForReply(std::int64_t pollUs) {
     for (int waits = 0; port_.BytesWaiting() < kMinReplyBytes;) {
         DelayMicroseconds(pollUs);
@@ -69,15 +73,35 @@ bool PagerLink::waitForReply(std::int64_t pollUs) {
     return true;
 }
 
+void PagerLink::readBody(std::uint8_t* out, unsigned count, unsigned required) {
+    using Clock = std::chrono::steady_clock;
+    unsigned queued = port_.BytesWaiting();
+    if (queued < required) {
+        const auto deadline = Clock::now() +
+                              std::chrono::nanoseconds((required - queued) * kByteWireTimeNs) +
+                              std::chrono::microseconds(kAdapterLatencyUs);
+        for (auto left = deadline - Clock::now();
+             (queued = port_.BytesWaiting()) < required && left > Clock::duration::zero();
+             left = deadline - Clock::now()) {
+            const auto us = std::chrono::ceil<std::chrono::microseconds>(left).count();
+            DelayMicroseconds(std::min<std::int64_t>(kBodyPollUs, us));
+        }
+    }
+    // Only bytes already queued are read, so the read itself never waits.
+    const unsigned take = std::min(queued, count);
+    if (take > 0) port_.Read(out, take);
+}
+
 bool PagerLink::ReceiveFrame(std::span<std::uint8_t> buffer, int n, int pollUnit) {
     if (!port_.IsOpen()) return false;
     if (n < 0 || buffer.size() < std::size_t(n) + 1) return false;
     if (!waitForReply(std::int64_t{pollUnit} * 500)) return false;
-    // Stray bytes left from an earlier exchange are consumed up to the reply.
+    // Stray bytes before the reply are consumed up to its sync character.
     for (unsigned k = port_.BytesWaiting(); k > 0; --k) {
         if (port_.ReadByte() != kSync) continue;
         buffer[0] = kSync;
-        port_.Read(buffer.data() + 1, static_cast<unsigned>(n));
+        const auto count = static_cast<unsigned>(n);
+        readBody(buffer.data() + 1, count, count > 0 ? count - 1 : 0);
         return true;
     }
     return false;
@@ -89,11 +113,12 @@ bool PagerLink::ReadBlock(std::span<std::uint8_t> destination, std::uint16_t add
     const std::size_t end = putRequestHead(buf, kDirectionRead, 3, address);
     buf[end] = static_cast<std::uint8_t>(count);
     const std::size_t size = putChecksum(buf, end + 1);
+    discardStaleReplies();
     SendFrame(buf.data(), static_cast<int>(size));
     DelayMicroseconds(kReadReplyDelayUs);
 
-    // The reply is count + 15 bytes; one more is asked for, which costs only
-    // the read gap when the board sends no byte after the checksum.
+    // The reply is count + 15 bytes; one more is asked for, the byte some
+    // boards send after the checksum.
     buf.fill(0);
     if (!ReceiveFrame(buf, count + 15, kPollUnitBlocks)) return false;
     const std::size_t dataAt = kHeaderSize;
@@ -112,6 +137,7 @@ bool PagerLink::WriteBlock(std::span<const std::uint8_t> source, std::uint16_t a
         putRequestHead(buf, kDirectionStore, static_cast<std::uint8_t>(count + 2), address);
     std::copy_n(source.begin() + address, count, buf.begin() + dataAt);
     const std::size_t size = putChecksum(buf, dataAt + std::size_t(count));
+    discardStaleReplies();
     SendFrame(buf.data(), static_cast<int>(size));
     DelayMicroseconds(kWriteReplyDelayUs);
 
@@ -125,6 +151,7 @@ bool PagerLink::ProbeBoard() {
     std::array<std::uint8_t, kProbeRequestSize> request{};
     std::copy(kIdentifier.begin(), kIdentifier.end(), request.begin());
     std::copy(kProbeTail.begin(), kProbeTail.end(), request.begin() + kGroupOffset);
+    port_.DiscardInput();
     port_.Write(request.data(), static_cast<int>(request.size()));
 
     if (!waitForReply(kProbePollUs)) return false;
@@ -132,7 +159,7 @@ bool PagerLink::ProbeBoard() {
         if (port_.ReadByte() != kSync) continue;
         std::array<std::uint8_t, kProbeReplySize> reply{};
         reply[0] = kSync;
-        port_.Read(reply.data() + 1, kProbeReplySize - 1);
+        readBody(reply.data() + 1, kProbeReplySize - 1, kProbeReplySize - 1);
         return std::equal(kIdentifier.begin(), kIdentifier.end(), reply.begin()) &&
                std::equal(kProbeReplyHead.begin(), kProbeReplyHead.end(),
                           reply.begin() + kGroupOffset);

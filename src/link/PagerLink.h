@@ -66,6 +66,13 @@ public:
     // A reply is looked at once this many bytes are queued (the shortest
     // reply, the acknowledgement, is 16).
     static constexpr unsigned kMinReplyBytes = 15;
+    // The rest of a reply that is still coming in is waited for as long as its
+    // missing bytes take on the wire at 9600 baud (10 bits each), plus this
+    // margin: USB-serial adapters hand bytes over in bursts, up to 16 ms apart
+    // with the usual latency timer, later on a busy PC.
+    static constexpr std::int64_t kByteWireTimeNs = 1'041'667;
+    static constexpr std::int64_t kAdapterLatencyUs = 40'000;
+    static constexpr std::int64_t kBodyPollUs = 1'000;
 
     explicit PagerLink(TCommPort& port) : port_(port) {}
 
@@ -77,9 +84,14 @@ public:
     bool SendFrame(const std::uint8_t* bytes, int count);
     // Waits for at least 15 queued bytes (a check, then up to 101 waits of
     // pollUnit x 500 us), skips bytes up to the sync character, stores it in
-    // buffer[0] and reads n more bytes into buffer[1..n]. False on a closed
-    // port, no reply, or no sync character among the queued bytes.
+    // buffer[0] and reads n more bytes into buffer[1..n]. The last of them is
+    // the byte a board may send after the checksum: taken when it is there,
+    // never waited for. False on a closed port, no reply, or no sync
+    // character among the queued bytes.
     bool ReceiveFrame(std::span<std::uint8_t> buffer, int n, int pollUnit);
+
+    // Each request empties the receive queue before it goes out: a reply that
+    // came too late for an earlier request must never answer this one.
 
     // Reads `count` (1..128) bytes of pager memory at `address` into
     // destination[address .. address + count - 1], which must exist; the
@@ -91,8 +103,14 @@ public:
     bool ProbeBoard();
 
 private:
+    void discardStaleReplies();
     // Checks the queue until it holds at least 15 bytes; false after the last wait.
     bool waitForReply(std::int64_t pollUs);
+    // Reads up to `count` bytes of the reply under way into `out`: the first
+    // `required` are waited for as long as the wire and the adapter need for
+    // those still missing, the rest are taken only when already there. A reply
+    // cut short leaves its missing bytes at 0 for the caller's checks to fail.
+    void readBody(std::uint8_t* out, unsigned count, unsigned required);
 
     TCommPort& port_;
 };

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/PortNames.h"
+#include "platform/TtyNames.h"
 
 namespace kv350 {
 

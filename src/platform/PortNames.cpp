@@ -1,4 +1,5 @@
 #include "platform/PortNames.h"
+#include "platform/TtyNames.h"
 
 #include <array>
 #include <charconv>

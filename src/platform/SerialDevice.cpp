@@ -1,4 +1,5 @@
 #include "platform/SerialDevice.h"
+#include "platform/Termios.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -89,6 +90,10 @@ int applyTermios(int fd, termios tio, const LineSettings& s) {
     return 0;
 }
 
+int fdOf(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
 int pollFor(int fd, short events, Clock::duration timeout, short& revents) {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(timeout).count();
     timespec ts{};
@@ -137,28 +142,30 @@ OpenResult SerialDevice::open(const std::filesystem::path& path, const LineSetti
     const int lines = TIOCM_DTR | TIOCM_RTS;
     if (ioctl(fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
         return fail(errno, OpenStep::ApplySettings);
-    fd_ = fd;
+    handle_ = fd;
     baudRate_ = settings.baudRate;
     return {};
 }
 
 int SerialDevice::apply(const LineSettings& settings) {
     if (!isOpen()) return EBADF;
+    const int fd = fdOf(handle_);
     termios current{};
-    if (tcgetattr(fd_, &current) != 0) return errno;
-    const int error = applyTermios(fd_, current, settings);
+    if (tcgetattr(fd, &current) != 0) return errno;
+    const int error = applyTermios(fd, current, settings);
     if (error == 0) baudRate_ = settings.baudRate;
     return error;
 }
 
 int SerialDevice::writeAll(const std::uint8_t* bytes, std::size_t count) {
     if (!isOpen()) return EBADF;
+    const int fd = fdOf(handle_);
     const auto wireTime = std::chrono::microseconds(static_cast<std::int64_t>(count) * 10'000'000 /
                                                     (baudRate_ > 0 ? baudRate_ : 9600));
     const auto deadline = Clock::now() + std::chrono::seconds(1) + 2 * wireTime;
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd_, bytes + done, count - done);
+        const ssize_t n = ::write(fd, bytes + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -168,7 +175,7 @@ int SerialDevice::writeAll(const std::uint8_t* bytes, std::size_t count) {
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) return ETIMEDOUT;
         short revents = 0;
-        if (const int error = pollFor(fd_, POLLOUT, left, revents); error != 0 && error != EINTR)
+        if (const int error = pollFor(fd, POLLOUT, left, revents); error != 0 && error != EINTR)
             return error;
         if (revents & (POLLHUP | POLLERR)) return EIO;
     }
@@ -178,10 +185,11 @@ int SerialDevice::writeAll(const std::uint8_t* bytes, std::size_t count) {
 ReadResult SerialDevice::read(std::uint8_t* buffer, std::size_t count,
                               std::chrono::microseconds gap) {
     if (!isOpen()) return {0, EBADF};
+    const int fd = fdOf(handle_);
     std::size_t got = 0;
     auto deadline = Clock::now() + gap;
     while (got < count) {
-        const ssize_t n = ::read(fd_, buffer + got, count - got);
+        const ssize_t n = ::read(fd, buffer + got, count - got);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
             deadline = Clock::now() + gap;
@@ -194,7 +202,7 @@ ReadResult SerialDevice::read(std::uint8_t* buffer, std::size_t count,
         const auto left = deadline - Clock::now();
         if (left <= Clock::duration::zero()) break;
         short revents = 0;
-        if (const int error = pollFor(fd_, POLLIN, left, revents); error != 0 && error != EINTR)
+        if (const int error = pollFor(fd, POLLIN, left, revents); error != 0 && error != EINTR)
             return {got, error};
     }
     return {got, 0};
@@ -203,14 +211,15 @@ ReadResult SerialDevice::read(std::uint8_t* buffer, std::size_t count,
 int SerialDevice::bytesWaiting(std::size_t& count) {
     count = 0;
     if (!isOpen()) return EBADF;
+    const int fd = fdOf(handle_);
     // The count can lag behind bytes the other end has just written until the
     // tty has been polled.
     short revents = 0;
-    if (const int error = pollFor(fd_, POLLIN, Clock::duration::zero(), revents);
+    if (const int error = pollFor(fd, POLLIN, Clock::duration::zero(), revents);
         error != 0 && error != EINTR)
         return error;
     int queued = 0;
-    if (ioctl(fd_, FIONREAD, &queued) != 0) return errno;
+    if (ioctl(fd, FIONREAD, &queued) != 0) return errno;
     if (queued == 0 && (revents & (POLLHUP | POLLERR))) return EIO;
     count = static_cast<std::size_t>(queued);
     return 0;
@@ -218,17 +227,19 @@ int SerialDevice::bytesWaiting(std::size_t& count) {
 
 int SerialDevice::flushInput() {
     if (!isOpen()) return EBADF;
-    return tcflush(fd_, TCIFLUSH) == 0 ? 0 : errno;
+    const int fd = fdOf(handle_);
+    return tcflush(fd, TCIFLUSH) == 0 ? 0 : errno;
 }
 
 int SerialDevice::flushOutput() {
     if (!isOpen()) return EBADF;
-    return tcflush(fd_, TCOFLUSH) == 0 ? 0 : errno;
+    const int fd = fdOf(handle_);
+    return tcflush(fd, TCOFLUSH) == 0 ? 0 : errno;
 }
 
 int SerialDevice::close() {
     if (!isOpen()) return 0;
-    const int fd = std::exchange(fd_, -1);
+    const int fd = fdOf(std::exchange(handle_, kNoHandle));
     // The exclusive flag belongs to the tty, not to this descriptor; a tty that
     // someone else still holds open (the simulator's pseudo-terminal) would
     // otherwise refuse the next open by an ordinary user.

@@ -1,15 +1,14 @@
-// One serial device of the operating system over termios: opened exclusively,
-// set to raw 8-bit transfer with the line settings given, read with a deadline.
-// Every call reports failure as an errno value (0 = success); the link layer
-// turns those into its own error codes.
+// One serial device of the operating system: opened exclusively, set to raw
+// 8-bit transfer with the line settings given, read with a deadline. Linux
+// drives it through termios, Windows through its communications API. Every
+// call reports failure as the system's error number (platform/SystemError.h;
+// 0 = success); the link layer turns those into its own error codes.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-
-#include <termios.h>
 
 namespace kv350 {
 
@@ -27,11 +26,12 @@ struct LineSettings {
     bool operator==(const LineSettings&) const = default;
 };
 
-// Which step of opening failed.
-enum class OpenStep { Open, ReadSettings, ApplySettings };
+// Which step of opening failed. Only Windows lets a program size the device's
+// queues; a Linux tty's are fixed.
+enum class OpenStep { Open, ReadSettings, ApplySettings, QueueSizes };
 
 struct OpenResult {
-    int error = 0;  // errno of the failing step, 0 when the device is open
+    int error = 0;  // the system's error of the failing step, 0 when the device is open
     OpenStep step = OpenStep::Open;
 };
 
@@ -47,23 +47,25 @@ public:
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return handle_ != kNoHandle; }
 
-    // Opens `path`, takes it exclusively, applies `settings` in raw mode with
-    // the modem-control lines DTR and RTS raised. On failure nothing stays open.
+    // Opens `path` (/dev/ttyUSB0, \\.\COM33), takes it exclusively,
+    // applies `settings` in raw mode with the modem-control lines DTR and RTS
+    // raised. On failure nothing stays open.
     OpenResult open(const std::filesystem::path& path, const LineSettings& settings);
 
-    // Applies new line settings to the open device; EINVAL for a rate termios
-    // has no constant for, or that the driver does not take.
+    // Applies new line settings to the open device; an error for a rate the
+    // system has no setting for, or that the driver does not take.
     int apply(const LineSettings& settings);
 
     // Writes every byte, waiting while the output queue is full, at most for
-    // twice the bytes' wire time plus a second (ETIMEDOUT after that).
+    // twice the bytes' wire time plus a second (a time-out error after that).
     int writeAll(const std::uint8_t* bytes, std::size_t count);
 
     // Returns once `count` bytes are stored, or when `gap` passes with no
     // further byte (the time counts from the call, then from each arrival).
-    // A device that has gone (hang-up, unplugged) reports EIO.
+    // A device that has gone (hang-up, unplugged) reports an error where the
+    // system tells it apart from silence (Linux: EIO).
     ReadResult read(std::uint8_t* buffer, std::size_t count, std::chrono::microseconds gap);
 
     // Bytes received and not read yet.
@@ -72,23 +74,17 @@ public:
     int flushInput();
     int flushOutput();
 
-    // Releases the device. The descriptor is gone afterwards even when the
-    // system reports an error, as Linux always frees it.
+    // Releases the device. The handle is gone afterwards even when the system
+    // reports an error: neither Linux nor Windows gives it back then.
     int close();
 
 private:
-    int fd_ = -1;
+    // A file descriptor on Linux, a HANDLE on Windows. Both systems' "no
+    // handle" (-1, INVALID_HANDLE_VALUE) is -1.
+    static constexpr std::intptr_t kNoHandle = -1;
+
+    std::intptr_t handle_ = kNoHandle;
     int baudRate_ = 9600;
 };
-
-// The termios speed constant of a baud rate; 0 for a rate it has none for.
-unsigned termiosSpeed(int baudRate);
-
-// Turns `tio` (as the driver reported it) into raw transfer with `settings`:
-// no line editing, echo, signals, CR/LF mapping, software or hardware flow
-// control; receiver on, modem status lines ignored; the control characters
-// keep what the driver reported. EINVAL for a rate termios has no constant
-// for, or a character size outside 5..8.
-int makeTermios(termios& tio, const LineSettings& settings);
 
 }  // namespace kv350

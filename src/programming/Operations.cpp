@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codeplug/Records.h"
+#include "platform/SystemError.h"
 
 namespace kv350 {
 namespace {
@@ -45,20 +46,55 @@ std::string ProgrammingOperations::firmwareText(std::uint8_t tenths) {
 
 std::string ProgrammingOperations::commErrorText(const ECommError& error) {
     const std::string cause =
-        error.systemError != 0 ? std::strerror(error.systemError) : describeCommError(error);
+        error.systemError != 0 ? systemErrorText(error.systemError) : describeCommError(error);
     return "Serial port error (code " + std::to_string(error.code) + "): " + cause;
 }
 
+std::string ProgrammingOperations::interruptedText(Kind kind, std::optional<int> blocksWritten,
+                                                   const ECommError& error) {
+    constexpr char kLinkFailed[] = "the link to the programming board failed.\n";
+    std::string text;
+    switch (kind) {
+        case Kind::Read:
+            text =
+                std::string("Read stopped: ") + kLinkFailed + "The code plug was left as it was.";
+            break;
+        case Kind::Verify:
+            text = std::string("Verify stopped: ") + kLinkFailed +
+                   "Neither the pager nor the code plug was changed.";
+            break;
+        case Kind::Write:
+            if (!blocksWritten) {
+                text = std::string("Write stopped before the pager was written: ") + kLinkFailed +
+                       "The pager was left as it was.";
+            } else {
+                // The block under way when the link failed may have been
+                // stored too: the pager's memory is a mix of old and new.
+                text = "Write stopped after " + std::to_string(*blocksWritten) + " of " +
+                       std::to_string(kBlockCount) + " blocks: " + kLinkFailed +
+                       "The pager may now hold part of the new code plug and must be written "
+                       "again.";
+            }
+            break;
+    }
+    return text + "\n\n" + commErrorText(error);
+}
+
+bool ProgrammingOperations::busy() const {
+    return running_ || watch_.portBusy();
+}
+
 template <class Operation>
-void ProgrammingOperations::guarded(Operation operation) {
+void ProgrammingOperations::guarded(Kind kind, Operation operation) {
     // The waits of an operation run window events, so a menu shortcut or a
     // key in the serial field can ask for another one meanwhile; two transfers
     // on one port would interleave their frames.
-    if (running_ || watch_.portBusy()) return;
+    if (busy()) return;
     RunningFlag running(running_);
     PortBusyScope holdPort(watch_);
     // A failure is the link's unless the operation ends otherwise.
     outcome_ = OperationOutcome::LinkFailed;
+    blocksWritten_.reset();
     try {
         operation();
     } catch (const ECommError& error) {
@@ -68,14 +104,22 @@ void ProgrammingOperations::guarded(Operation operation) {
         view_.setProgress(0);
         view_.setOperationText("");
         closePort();
-        view_.showMessage(commErrorText(error));
+        view_.showMessage(interruptedText(kind, blocksWritten_, error));
     }
 }
 
-void ProgrammingOperations::Read() { guarded([this] { read(); }); }
-void ProgrammingOperations::Write() { guarded([this] { write(); }); }
-void ProgrammingOperations::Verify() { guarded([this] { verify(); }); }
-void ProgrammingOperations::QuickWrite() { guarded([this] { quickWrite(); }); }
+void ProgrammingOperations::Read() {
+    guarded(Kind::Read, [this] { read(); });
+}
+void ProgrammingOperations::Write() {
+    guarded(Kind::Write, [this] { write(); });
+}
+void ProgrammingOperations::Verify() {
+    guarded(Kind::Verify, [this] { verify(); });
+}
+void ProgrammingOperations::QuickWrite() {
+    guarded(Kind::Write, [this] { quickWrite(); });
+}
 
 // A port that is closed (after a failure, or never opened) is opened again at
 // the watch's port; if that fails the first block fails with its own message.
@@ -242,6 +286,7 @@ bool ProgrammingOperations::writeBlocks(bool letEventsRun) {
     view_.setProgress(0);
     view_.setOperationText(kWriteNow);
     plug_.set(field::ProgrammedFlag, 1);
+    blocksWritten_ = 0;
     for (int block = 0; block < kBlockCount; ++block) {
         if (!link_.WriteBlock(plug_.image(), std::uint16_t(block * kBlockSize), kBlockSize)) {
             closePort();
@@ -250,6 +295,7 @@ bool ProgrammingOperations::writeBlocks(bool letEventsRun) {
             view_.showMessage("Write Error!");
             return false;
         }
+        blocksWritten_ = block + 1;
         view_.stepProgress();
         if (letEventsRun) view_.processEvents();
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "codeplug/CodePlug.h"
@@ -25,6 +26,8 @@ enum class OperationOutcome {
 
 class ProgrammingOperations {
 public:
+    enum class Kind { Read, Write, Verify };
+
     static constexpr int kBlockCount = 9;
     static constexpr int kBlockSize = 128;
     // Replies of blocks read at 1040 and 1056 reach address 1183.
@@ -49,10 +52,19 @@ public:
     bool running() const { return running_; }
     // The outcome of the last operation that ran.
     OperationOutcome lastOutcome() const { return outcome_; }
+    // True while an operation runs or the connection watch holds the port: a
+    // request now would be ignored.
+    bool busy() const;
 
     // "FW Ver : 1.2" for a firmware byte of 12.
     static std::string firmwareText(std::uint8_t tenths);
+    // "Serial port error (code 18): Input/output error", for support.
     static std::string commErrorText(const ECommError& error);
+    // What a port error in the middle of an operation means for the pager and
+    // the code plug, followed by commErrorText. `blocksWritten` is set once a
+    // write has begun sending blocks: the blocks the pager acknowledged.
+    static std::string interruptedText(Kind kind, std::optional<int> blocksWritten,
+                                       const ECommError& error);
 
 private:
     using Scratch = std::array<std::uint8_t, kScratchSize>;
@@ -60,7 +72,7 @@ private:
     // Runs `operation` unless another one holds the port; a port error ends
     // it with the window usable again and the port closed.
     template <class Operation>
-    void guarded(Operation operation);
+    void guarded(Kind kind, Operation operation);
     void reopenIfClosed();
     void closePort();
     bool readBlock(Scratch& scratch, std::uint16_t address);
@@ -86,6 +98,8 @@ private:
     ProgrammingView& view_;
     bool running_ = false;
     OperationOutcome outcome_ = OperationOutcome::LinkFailed;
+    // Blocks the pager has acknowledged since the write's block loop began.
+    std::optional<int> blocksWritten_;
 };
 
 }  // namespace kv350

@@ -20,4 +20,7 @@ void onUserPick(QComboBox* combo, std::function<void()> handler);
 // the items leaves the combo blank.
 void showItem(QComboBox* combo, int index);
 
+// Runs `handler` once, when `widget` is first shown (before it is painted).
+void onFirstShow(QWidget* widget, std::function<void()> handler);
+
 }  // namespace kv350::toolkit

@@ -16,6 +16,8 @@ bool handlerRunning = false;
 // When the focus left an edit for a mouse click and the exit handler put it
 // back, the press that moved it is still on its way to the clicked control;
 // it and its release are dropped so that the refused click does nothing.
+// Under a window manager the release may already have gone, to the window
+// the message box blocked: then only the press is dropped.
 class RefusedClickEater : public QObject {
 public:
     static void armFor(QWidget* clicked) {
@@ -28,11 +30,11 @@ protected:
         switch (event->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
-                if (watched == target_) return true;
-                break;
+                if (watched != target_) break;
+                if (QGuiApplication::mouseButtons() == Qt::NoButton) finish();
+                return true;
             case QEvent::MouseButtonRelease:
-                deleteLater();
-                qApp->removeEventFilter(this);
+                finish();
                 return watched == target_ || target_.isNull();
             default: break;
         }
@@ -41,6 +43,10 @@ protected:
 
 private:
     explicit RefusedClickEater(QWidget* target) : QObject(qApp), target_(target) {}
+    void finish() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
     QPointer<QWidget> target_;
 };
 
@@ -79,7 +85,10 @@ private:
             } running;
             handler();
         }
-        const bool refused = event->lostFocus() && edit_->hasFocus();
+        // The window may not be active again yet (a window manager gives the
+        // activation back after the box has gone): then the focus put back is
+        // only the window's focus widget.
+        const bool refused = event->lostFocus() && edit_->window()->focusWidget() == edit_;
         if (refused && reason == Qt::MouseFocusReason && destination && destination != edit_)
             RefusedClickEater::armFor(destination);
     }
@@ -100,7 +109,11 @@ private:
             case Qt::Key_Backspace: return QChar('\b');
             case Qt::Key_Escape: return QChar(27);
             case Qt::Key_Tab:
-            case Qt::Key_Backtab: return QChar();
+            case Qt::Key_Backtab:
+            // X11 gives Delete the DEL character (127) as text; it edits, like
+            // Backspace and the cursor keys, and types nothing.
+            case Qt::Key_Delete:
+                return QChar();
             default: break;
         }
         if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A &&

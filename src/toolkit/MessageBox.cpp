@@ -1,7 +1,9 @@
 #include "toolkit/MessageBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace kv350::toolkit {
 namespace {
@@ -23,6 +25,12 @@ MessageResult presentWithQt(const MessageRequest& request) {
             break;
         case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
+    // Ctrl+C copies the caption and the text, so that a technician can pass a
+    // message (a port error with its code) on to support as it stands.
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, &box, [&box] {
+        QApplication::clipboard()->setText(box.windowTitle() + u'\n' + box.text());
+    });
     switch (box.exec()) {
         case QMessageBox::Cancel: return MessageResult::Cancel;
         case QMessageBox::Yes: return MessageResult::Yes;

@@ -24,6 +24,7 @@ struct MessageRequest {
 using MessagePresenter = std::function<MessageResult(const MessageRequest&)>;
 
 // Shows the box modally over the active window and returns the button chosen.
+// Ctrl+C in the box copies its caption and text.
 MessageResult showMessage(const MessageRequest& request);
 // The common case: the text, the application title, an exclamation icon, OK.
 inline MessageResult showWarning(const QString& text) { return showMessage({text}); }

@@ -129,7 +129,9 @@ TEST(TableFiles, SaveTargetFollowsSaveAs) {
     EXPECT_TRUE(files.saveTarget().empty());
     files.confirmSaveAs("/elsewhere/b.tbl");
     EXPECT_FALSE(files.saveTargetIsDefaultFile());
-    EXPECT_EQ(files.shownPathAfterSave("/elsewhere/b.tbl"), "/start/b.tbl");
+    // Joined with the system's separator: "/start/b.tbl" on Linux.
+    EXPECT_EQ(files.shownPathAfterSave("/elsewhere/b.tbl"),
+              (std::filesystem::path("/start") / "b.tbl").string());
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
-// The About box: texts, links and their hover style.
+// The About box: texts, links and their hover style; its picture, which is
+// also the desktop icon.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <cstdlib>
 
 #include "editor/Frmabout.h"
 #include "editor/MainWindowFixture.h"
+#include "editor/ProductPicture.h"
 #include "ui_Frmabout.h"
 
 namespace kv350 {
@@ -44,6 +49,93 @@ TEST(AboutBox, LinksTurnBoldUnderTheMouse) {
     QApplication::sendEvent(link, &leave);
     EXPECT_FALSE(link->font().bold());
     EXPECT_TRUE(link->font().underline());
+}
+
+// The shapes an SVG document draws, read back as QPainter would draw them:
+// the subset the icon writer uses (paths of M, L, C and Z; fill, fill-rule,
+// stroke, stroke-width).
+QImage renderSvgPaths(const QByteArray& svg, int size, QString& viewBox) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("svg")) {
+            viewBox = a.value("viewBox").toString();
+            const qreal scale = size / viewBox.split(' ').last().toDouble();
+            painter.scale(scale, scale);
+            continue;
+        }
+        if (xml.name() != QLatin1String("path")) continue;
+        QPainterPath path;
+        path.setFillRule(a.value("fill-rule") == QLatin1String("nonzero") ? Qt::WindingFill
+                                                                          : Qt::OddEvenFill);
+        const QStringList tokens = a.value("d").toString().split(' ', Qt::SkipEmptyParts);
+        for (int i = 0; i < tokens.size();) {
+            const QChar command = tokens[i][0];
+            auto number = [&](int k) {
+                return (k == 0 ? tokens[i].mid(1) : tokens[i + k]).toDouble();
+            };
+            if (command == 'M') {
+                path.moveTo(number(0), number(1));
+                i += 2;
+            } else if (command == 'L') {
+                path.lineTo(number(0), number(1));
+                i += 2;
+            } else if (command == 'C') {
+                path.cubicTo(number(0), number(1), number(2), number(3), number(4), number(5));
+                i += 6;
+            } else {
+                EXPECT_EQ(tokens[i], "Z");
+                path.closeSubpath();
+                i += 1;
+            }
+        }
+        painter.fillPath(path, QColor(a.value("fill").toString()));
+        if (a.hasAttribute("stroke"))
+            painter.strokePath(path, QPen(QColor(a.value("stroke").toString()),
+                                          a.value("stroke-width").toDouble()));
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return image;
+}
+
+TEST(ProductPicture, TheDesktopIconIsTheAboutBoxPicture) {
+    QString viewBox;
+    const QImage fromSvg = renderSvgPaths(productPictureSvg(), kProductPictureUnits, viewBox);
+    EXPECT_EQ(viewBox, "0 0 76 76");
+    const QImage shown =
+        TfmAbout::productPicture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), QSize(76, 76));
+    int differing = 0, opaque = 0;
+    for (int y = 0; y < 76; ++y) {
+        for (int x = 0; x < 76; ++x) {
+            const QColor a = shown.pixelColor(x, y), b = fromSvg.pixelColor(x, y);
+            if (a.alpha() == 255) ++opaque;
+            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
+                std::abs(a.blue() - b.blue()) > 8 || std::abs(a.alpha() - b.alpha()) > 8)
+                ++differing;
+        }
+    }
+    EXPECT_GT(opaque, 64 * 48 / 2) << "the case is drawn";
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(ProductPicture, KeepsItsProportionsAtEveryIconSize) {
+    for (const int size : {16, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage icon = productPictureImage(size);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        // The case spans 6..70 of 76 units across, 14..62 down: the corners
+        // stay clear, its middle is the dark case colour.
+        EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(icon.pixelColor(size - 1, size - 1).alpha(), 0);
+        const QColor keyRow = icon.pixelColor(size * 38 / 76, size * 52 / 76);
+        EXPECT_EQ(keyRow, QColor(48, 52, 64)) << "between the keys";
+    }
 }
 
 using AboutFromMenu = test::MainWindowFixture;

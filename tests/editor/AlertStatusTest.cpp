@@ -177,6 +177,13 @@ TEST_F(AlertStatusPage, PasswordKeysAreFilteredAndTheNumberStoredAsDigitValues) 
     QTest::keyClicks(edit, "7x");
     EXPECT_EQ(messages.texts(), std::vector<QString>{"Please insert a numeric !"});
     EXPECT_EQ(edit->text(), "7");
+    QTest::keyClick(edit, Qt::Key_Left);
+    // Delete as X11 sends it, with the DEL character as its text: it edits,
+    // like Backspace, and shows no message.
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, char(0x7F), Qt::NoModifier);
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(messages.shown().size(), 1u);
+    QTest::keyClick(edit, Qt::Key_7);
     QTest::keyClick(edit, Qt::Key_Return);  // commits through edtNull
     EXPECT_TRUE(ui().edtNull->hasFocus());
     EXPECT_EQ(digits(), (std::vector<int>{0, 0, 0, 7}));

@@ -101,6 +101,14 @@ TEST_F(CapcodeEntry, KeyFilterOfCapcodeAndFrequencyEditsPassesDigitsAndControlKe
                                            [](char k) { return k >= ' ' && !std::isdigit(k); });
         EXPECT_EQ(messages.texts(),
                   std::vector<QString>(std::size_t(refused), "Please insert a numeric!"));
+        // Delete (as X11 sends it, with the DEL character as its text) edits,
+        // like Backspace and the arrow keys: it types nothing.
+        messages.clear();
+        QTest::keyClick(c.edit, Qt::Key_Home);
+        QTest::sendKeyEvent(QTest::Click, c.edit, Qt::Key_Delete, char(0x7F), Qt::NoModifier);
+        EXPECT_EQ(c.edit->text(), QString(c.kept).mid(1));
+        EXPECT_TRUE(messages.shown().empty());
+        QTest::keyClick(c.edit, c.kept[0]);
         QTest::keyClick(c.edit, Qt::Key_Return);  // commits through edtNull
         EXPECT_TRUE(ui().edtNull->hasFocus());
         EXPECT_EQ(c.edit->text().toLongLong(), QString(c.kept).toLongLong());

@@ -2,6 +2,7 @@
 // and the focus sink.
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QSignalSpy>
 
 #include "editor/MainWindowFixture.h"
 #include "toolkit/PanelStatusBar.h"
@@ -55,6 +56,57 @@ TEST_F(MainWindowStart, MenusCarryTheirShortcuts) {
     window->setPagerMenuEnabled(true);
     EXPECT_TRUE(window->pagerMenuEnabled());
     EXPECT_TRUE(ui().mnuWrite->isEnabled());
+}
+
+// On X11 a line edit claims Ctrl+E ("end of line") before shortcuts are
+// looked at; offscreen it does not, so this claims it the same way.
+class ClaimsCtrlE : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_E || key->modifiers() != Qt::ControlModifier) return false;
+        event->accept();
+        return true;
+    }
+};
+
+// The menu's shortcut wins, from the invisible focus edit and from any edit.
+TEST_F(MainWindowStart, CtrlEExitsWhateverEditHoldsTheFocus) {
+    for (const char* editName : {"edtNull", "edtCap0", "edtSerialNo"}) {
+        SCOPED_TRACE(editName);
+        start();
+        auto* edit = window->findChild<QLineEdit*>(editName);
+        ASSERT_NE(edit, nullptr);
+        ClaimsCtrlE claim(edit);
+        edit->installEventFilter(&claim);
+        edit->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
+        QSignalSpy exits(ui().mnuExit, &QAction::triggered);
+        QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(exits.count(), 1);
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
+// The buttons with their own text colour grey out with the disabled window
+// during a transfer, as every other control does.
+TEST_F(MainWindowStart, ColouredButtonsLookDisabledInADisabledWindow) {
+    start();
+    window->setEnabled(false);
+    for (QPushButton* button : {ui().btnMsgStatusSet, window->btnFunBit[0], window->btnFunBit[1],
+                                window->btnFunBit[2], window->btnFunBit[3]}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QColor shown = button->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        EXPECT_EQ(shown,
+                  QApplication::palette(button).color(QPalette::Disabled, QPalette::ButtonText));
+        EXPECT_NE(shown, QColor(63, 60, 60));
+        EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText),
+                  QColor(63, 60, 60));
+    }
 }
 
 TEST_F(MainWindowStart, EveryControlArrayIsFullAndIndexedByTag) {
@@ -131,8 +183,9 @@ protected:
             const QString name = slot.control->objectName();
             EXPECT_EQ(now.left(), int(design.left() * x)) << name.toStdString();
             EXPECT_EQ(now.top(), int(design.top() * y)) << name.toStdString();
-            if (withoutPromptWidth(slot.control, now).width() != 0)
+            if (withoutPromptWidth(slot.control, now).width() != 0) {
                 EXPECT_EQ(now.width(), int(design.width() * x)) << name.toStdString();
+            }
             EXPECT_EQ(now.height(), int(design.height() * y)) << name.toStdString();
             if (!slot.fontPointSize) continue;
             const int expected = fontsScaled ? int(*slot.fontPointSize * std::min(x, y))

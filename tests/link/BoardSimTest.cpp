@@ -51,10 +51,19 @@ TEST(BoardSimCommandLine, ParsesEveryOption) {
     image[0] = 0x42;
     test::writeBytes(dir / "pager.tbl", Bytes(image.begin(), image.end()));
 
-    const sim::CommandLine cl = sim::parseCommandLine(
-        {"--root", "/tmp/r", "--image", (dir / "pager.tbl").string(), "--dump", "d.bin", "--log",
-         "l.txt", "--pace", "--trailing-byte", "--fault", "noise-before", "--fault",
-         "hangup-after=3", "--fault", "refuse-write", "--faults-from", "2"});
+    const sim::CommandLine cl =
+        sim::parseCommandLine({"--root",        "/tmp/r",
+                               "--image",       (dir / "pager.tbl").string(),
+                               "--dump",        "d.bin",
+                               "--log",         "l.txt",
+                               "--pace",        "--trailing-byte",
+                               "--fault",       "noise-before",
+                               "--fault",       "hangup-after=3",
+                               "--fault",       "refuse-write",
+                               "--faults-from", "2",
+                               "--bursts",      "8,16",
+                               "--late-reply",  "4,420",
+                               "--product",     "USB to COM Cable"});
     EXPECT_EQ(cl.root, fs::path("/tmp/r"));
     EXPECT_EQ(cl.options.memory[0], 0x42);
     EXPECT_EQ(cl.options.memory[1151], 0x00);
@@ -66,6 +75,16 @@ TEST(BoardSimCommandLine, ParsesEveryOption) {
     EXPECT_EQ(cl.options.hangUpAfter, 3);
     EXPECT_EQ(cl.options.faultsFrom, 2);
     EXPECT_FALSE(cl.options.silence || cl.options.badChecksum || cl.options.otherModel);
+    ASSERT_TRUE(cl.options.bursts);
+    EXPECT_EQ(cl.options.bursts->bytes, 8);
+    EXPECT_EQ(cl.options.bursts->latency, std::chrono::milliseconds(16));
+    EXPECT_EQ(cl.options.lateReplyAt, 4);
+    EXPECT_EQ(cl.options.lateReplyBy, std::chrono::milliseconds(420));
+    EXPECT_EQ(cl.options.adapterProduct, "USB to COM Cable");
+    EXPECT_EQ(sim::parseCommandLine({}).options.adapterProduct, "USB-Serial Controller");
+
+    EXPECT_EQ(sim::parseCommandLine({"--root", "r", "--env-file", "r.env"}).envFile,
+              fs::path("r.env"));
 
     const sim::PagerMemory erased = sim::parseCommandLine({"--erased"}).options.memory;
     EXPECT_TRUE(std::all_of(erased.begin(), erased.end(), [](auto b) { return b == 0xFF; }));
@@ -84,9 +103,16 @@ TEST(BoardSimCommandLine, RefusesWhatItCannotDo) {
         {"--fault", "hangup-after=-1"},
         {"--faults-from", "x"},
         {"--faults-from", "-2"},
+        {"--bursts", "8"},
+        {"--bursts", "0,16"},
+        {"--bursts", "8,-1"},
+        {"--bursts", "8,16ms"},
+        {"--late-reply", ",420"},
+        {"--product"},
         {"--image", (dir / "missing.tbl").string()},
         {"--image", (dir / "short.tbl").string()},
         {"--image", (dir / "short.tbl").string(), "--erased"},
+        {"--env-file", (dir / "board.env").string()},
     };
     for (const auto& args : cases)
         EXPECT_THROW(sim::parseCommandLine(args), std::invalid_argument)
@@ -161,6 +187,42 @@ TEST_F(BoardSimLinkTest, PacedBytesTakeTheirWireTime) {
     ASSERT_EQ(reply.size(), 17u);
     // 18 bytes in and 17 out, 10 bits each at 9600 baud.
     EXPECT_GE(took, 35 * sim::BoardSimulator::kByteTime);
+}
+
+// Bursts as a USB adapter hands bytes over: full ones at once, the rest of a
+// reply when the latency timer runs out. The late reply comes no earlier than
+// asked. (Lower bounds only: a busy machine can make anything later.)
+TEST_F(BoardSimLinkTest, HandsRepliesOverInBurstsAndOneReplyLate) {
+    sim::SimulatorOptions options;
+    options.bursts = sim::Bursts{8, std::chrono::milliseconds(300)};
+    options.lateReplyAt = 1;
+    options.lateReplyBy = std::chrono::milliseconds(400);
+    sim::BoardSimulator& board = plug(options);
+    auto waitForQueued = [&](unsigned count) {
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (port.BytesWaiting() < count && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return port.BytesWaiting();
+    };
+
+    // A 20-byte read is answered by 35 bytes: four full bursts, then three.
+    Bytes request = {'Q', 'Z', '-',  '-',  '-',  'K',  'V',  '3',
+                     '5', '0', 0x33, 0x52, 0x03, 0x00, 0x00, 20};
+    const unsigned sum = 0x33 + 0x52 + 0x03 + 20;
+    request.push_back(std::uint8_t(sum >> 8));
+    request.push_back(std::uint8_t(sum));
+    auto start = Clock::now();
+    port.Write(request.data(), int(request.size()));
+    EXPECT_EQ(waitForQueued(32), 32u) << "the full bursts, and not yet the rest";
+    EXPECT_EQ(waitForQueued(35), 35u);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(board.repliesSent(), 1);
+
+    port.Purge();
+    start = Clock::now();
+    port.Write(request.data(), int(request.size()));
+    EXPECT_EQ(waitForQueued(35), 35u);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(700)) << "late, then the timer";
 }
 
 TEST_F(BoardSimLinkTest, HangsUpAfterTheGivenNumberOfFrames) {
@@ -305,12 +367,44 @@ TEST(BoardSimProgram, RootBuildsATreeTheProgramFindsAndRemovesItOnSignal) {
     }
 }
 
+// A script waits for the environment file and starts the program at once: by
+// then the tree must lead to a board that answers. The file goes with the
+// simulator, so a later wait does not take it for a ready board.
+TEST(BoardSimProgram, TheEnvironmentFileAppearsWholeOnceTheBoardAnswers) {
+    test::TempDir dir;
+    const fs::path root = dir / "board", envFile = dir / "board.env";
+    Child child({"--root", root.string(), "--env-file", envFile.string()});
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(envFile) && Clock::now() < until) std::this_thread::yield();
+    ASSERT_TRUE(fs::exists(envFile));
+    const std::string sys = (root / "sys").string(), dev = (root / "dev").string();
+    EXPECT_EQ(lines(envFile), std::vector<std::string>{"KV350_SYSFS_ROOT=" + sys +
+                                                       " KV350_DEV_ROOT=" + dev});
+    ASSERT_EQ(listSerialDevices(sys).size(), 1u);
+    {
+        TCommPort port(dev);
+        port.Configure(9600, "COM33", 1);
+        PagerLink link(port);
+        EXPECT_TRUE(link.ProbeBoard());
+    }
+    EXPECT_EQ(child.firstLine(), "KV350_SYSFS_ROOT=" + sys + " KV350_DEV_ROOT=" + dev)
+        << "still printed as before";
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(dir.path())) written.push_back(entry.path());
+    EXPECT_EQ(written.size(), 2u) << "no temporary file left beside it";
+
+    EXPECT_EQ(child.stop(SIGTERM), 0);
+    EXPECT_FALSE(fs::exists(envFile));
+    EXPECT_FALSE(fs::exists(root));
+}
+
 TEST(BoardSimProgram, LeavesAnExistingTreeAlone) {
     test::TempDir dir;
     fs::create_directories(dir / "sys");
-    Child child({"--root", dir.path().string()});
+    Child child({"--root", dir.path().string(), "--env-file", (dir / "board.env").string()});
     EXPECT_EQ(child.wait(), 1);
     EXPECT_TRUE(fs::exists(dir / "sys"));
+    EXPECT_FALSE(fs::exists(dir / "board.env")) << "no board, no environment";
 }
 
 }  // namespace

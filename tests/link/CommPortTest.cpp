@@ -11,6 +11,7 @@
 
 #include "LinkFixtures.h"
 #include "link/CommPort.h"
+#include "platform/Termios.h"
 
 namespace kv350 {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "LinkFixtures.h"
 #include "link/ConnectionWatch.h"
+#include "support/RootFileModes.h"
 
 namespace kv350 {
 namespace {
@@ -125,6 +126,7 @@ TEST_F(ConnectionWatchTest, APortInUseIsNamedInTheTooltip) {
     expectDisconnected();
     EXPECT_EQ(view.toolTip, "COM33 (" + (adapters.devRoot() / "ttyUSB0").string() +
                                 "): in use by another program");
+    EXPECT_EQ(view.hint, "") << "no matter of permission";
     EXPECT_FALSE(port.IsOpen());
 
     other.Close();
@@ -133,16 +135,47 @@ TEST_F(ConnectionWatchTest, APortInUseIsNamedInTheTooltip) {
     EXPECT_EQ(view.toolTip, "");
 }
 
-TEST_F(ConnectionWatchTest, APortWithoutPermissionIsNamedInTheTooltip) {
-    if (geteuid() == 0) GTEST_SKIP() << "root opens the device whatever its mode";
-    std::ofstream(adapters.devRoot() / "ttyUSB0") << "";
-    std::filesystem::permissions(adapters.devRoot() / "ttyUSB0", std::filesystem::perms::none);
+TEST_F(ConnectionWatchTest, AnAdapterWithoutPermissionIsNamedAndHintedUntilItOpens) {
+    const std::filesystem::path node = adapters.devRoot() / "ttyUSB0";
+    std::ofstream(node) << "";
+    std::filesystem::permissions(node, std::filesystem::perms::none);
     adapters.tree().addUsbSerial("ttyUSB0", "USB-Serial Controller", "pl2303", {});
+    {
+        test::RootObeysFileModes asUser;
+        if (!asUser.ok()) GTEST_SKIP() << "root keeps its override of file modes here";
+        tick();
+        tick();
+    }
+    expectDisconnected();
+    EXPECT_EQ(view.toolTip, "COM33 (" + node.string() +
+                                "): permission denied: add your user to the dialout group");
+    EXPECT_EQ(view.hint, "COM33: no permission, join the dialout group");
+    EXPECT_EQ(view.text, kDisconnectText) << "panel 0 says what it always says";
+
+    // The user has joined the group: the device opens and the hint goes.
+    adapters.tree().remove("ttyUSB0");
+    std::filesystem::remove(node);
+    adapters.plug("ttyUSB0");
+    tick();
+    expectConnected(0);
+    EXPECT_EQ(view.hint, "");
+    EXPECT_EQ(view.toolTip, "");
+}
+
+// A refused COM1 without any adapter is no reason to send the user to the
+// dialout group: the board is simply not plugged in.
+TEST_F(ConnectionWatchTest, AStandardPortWithoutPermissionGivesNoHint) {
+    const std::filesystem::path node = adapters.devRoot() / "ttyS0";
+    std::ofstream(node) << "";
+    std::filesystem::permissions(node, std::filesystem::perms::none);
+    test::RootObeysFileModes asUser;
+    if (!asUser.ok()) GTEST_SKIP() << "root keeps its override of file modes here";
     tick();
     expectDisconnected();
-    EXPECT_EQ(view.toolTip, "COM33 (" + (adapters.devRoot() / "ttyUSB0").string() +
+    EXPECT_EQ(watch.PortCount(), 16);
+    EXPECT_EQ(view.toolTip, "COM1 (" + node.string() +
                                 "): permission denied: add your user to the dialout group");
-    EXPECT_EQ(view.text, kDisconnectText);
+    EXPECT_EQ(view.hint, "");
 }
 
 TEST_F(ConnectionWatchTest, LeavesAPortThatIsBusyAlone) {

@@ -52,6 +52,14 @@ int WaitRecorder::count(std::int64_t us) const {
     return n;
 }
 
+std::int64_t WaitRecorder::sum(std::int64_t us) const {
+    std::lock_guard lock(recordedMutex);
+    std::int64_t total = 0;
+    for (const std::int64_t r : recorded)
+        if (nearestKnownWait(r) == us) total += r;
+    return total;
+}
+
 int WaitRecorder::total() const {
     std::lock_guard lock(recordedMutex);
     return static_cast<int>(recorded.size());
@@ -65,8 +73,9 @@ void WaitRecorder::clear() {
 FakeAdapters::FakeAdapters() : tree_(dir_.path()) {}
 
 sim::BoardSimulator& FakeAdapters::plug(const std::string& tty, sim::SimulatorOptions options) {
+    const std::string product = options.adapterProduct;
     auto board = std::make_unique<sim::BoardSimulator>(std::move(options));
-    tree_.addUsbSerial(tty, "USB-Serial Controller", "pl2303", board->devicePath());
+    tree_.addUsbSerial(tty, product, "pl2303", board->devicePath());
     auto& slot = boards_[tty];
     slot = std::move(board);
     return *slot;
@@ -79,6 +88,21 @@ void FakeAdapters::unplug(const std::string& tty) {
 
 RawLine::RawLine() : tree_(dir_.path()) {
     tree_.addUsbSerial("ttyUSB0", "USB-Serial Controller", "pl2303", pty_.slavePath());
+}
+
+RawLine::~RawLine() {
+    if (answerer_.joinable()) answerer_.join();
+}
+
+void RawLine::answerNext(std::size_t requestSize, std::vector<std::uint8_t> reply) {
+    if (answerer_.joinable()) answerer_.join();
+    answerer_ = std::thread([this, requestSize, reply = std::move(reply)] {
+        try {
+            if (received(requestSize).size() == requestSize) send(reply);
+        } catch (const std::runtime_error&) {
+            // The port is gone: the exchange under test fails by itself.
+        }
+    });
 }
 
 void RawLine::send(const std::vector<std::uint8_t>& bytes) {
@@ -142,6 +166,11 @@ void RecordingView::setConnectionToolTip(const std::string& t) {
     toolTip = t;
     calls.push_back("tooltip:" + t);
     if (onToolTip) onToolTip();
+}
+
+void RecordingView::setPermissionHint(const std::string& t) {
+    hint = t;
+    calls.push_back("hint:" + t);
 }
 
 void RecordingView::setPagerMenuEnabled(bool enabled) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BoardSimulator.h"
@@ -32,6 +33,8 @@ public:
     // How many waits were closest to `us` among the protocol's durations
     // (1 ms and 5 ms polls, 280 ms and 450 ms reply delays).
     int count(std::int64_t us) const;
+    // The sum of those waits, in microseconds.
+    std::int64_t sum(std::int64_t us) const;
     int total() const;
     void clear();
 
@@ -67,6 +70,9 @@ private:
 class RawLine {
 public:
     RawLine();
+    ~RawLine();
+    RawLine(const RawLine&) = delete;
+    RawLine& operator=(const RawLine&) = delete;
 
     std::filesystem::path devRoot() const { return tree_.devRoot(); }
     const std::string& slavePath() const { return pty_.slavePath(); }
@@ -74,6 +80,10 @@ public:
 
     // Queues bytes for the port to receive.
     void send(const std::vector<std::uint8_t>& bytes);
+    // Answers the next request as a board does: once `requestSize` bytes have
+    // come from the port, queues `reply` (from a thread of its own, so that the
+    // port can be waiting meanwhile). The request's bytes are consumed.
+    void answerNext(std::size_t requestSize, std::vector<std::uint8_t> reply);
     // What the port has sent: waits up to `timeout` for `count` bytes, then
     // returns what arrived.
     std::vector<std::uint8_t> received(std::size_t count,
@@ -83,6 +93,7 @@ private:
     TempDir dir_;
     sim::FakeDeviceTree tree_;
     sim::PseudoTerminal pty_;
+    std::thread answerer_;
 };
 
 // A frame as the board builds it: identifier, group, direction, length of the
@@ -96,12 +107,14 @@ public:
     void setConnectionText(const std::string& text) override;
     void setConnectionColour(Rgb colour) override;
     void setConnectionToolTip(const std::string& text) override;
+    void setPermissionHint(const std::string& text) override;
     void setPagerMenuEnabled(bool enabled) override;
     void setTimer1Enabled(bool enabled) override;
 
     std::string text;
     Rgb colour{1, 2, 3};  // none of the two colours until one is set
     std::string toolTip;
+    std::string hint;
     bool menuEnabled = true;  // the opposite of what start() sets
     bool timerEnabled = false;
     std::vector<std::string> calls;

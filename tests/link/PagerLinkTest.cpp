@@ -78,19 +78,20 @@ TEST_F(PagerLinkLineTest, SilentProbeGivesUpAfterAboutHalfASecond) {
 }
 
 TEST_F(PagerLinkLineTest, NoiseWithoutTheSyncCharacterFailsAtOnceAndIsConsumed) {
-    line.send(Bytes(20, 0x55));
+    line.answerNext(18, Bytes(20, 0x55));
     EXPECT_FALSE(link.ProbeBoard());
-    EXPECT_EQ(waits.total(), 0);
+    EXPECT_LT(waits.count(5'000), 101) << "failed without waiting out the polls";
     EXPECT_EQ(port.BytesWaiting(), 0u);
 
-    line.send(Bytes(20, 0x55));
+    waits.clear();
+    line.answerNext(18, Bytes(20, 0x55));
     EXPECT_FALSE(link.ReadBlock(memory, 0, 4));
     EXPECT_EQ(waits.count(1'000), 0) << "enough bytes were there at the first check";
     EXPECT_EQ(port.BytesWaiting(), 0u);
 }
 
-// Reply bytes queued before the request goes out, as a board that answers
-// within the reply delay would have them there.
+// Reply bytes sent right after the request, as a board that answers within
+// the reply delay would have them queued.
 struct ReplyCase {
     const char* name;
     Bytes queued;
@@ -133,14 +134,67 @@ TEST_F(PagerLinkLineTest, ReadRepliesAreJudgedByTheirChecksumAlone) {
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        port.Purge();
         memory.fill(0);
-        line.send(c.queued);
+        waits.clear();
+        line.answerNext(18, c.queued);
         EXPECT_EQ(link.ReadBlock(memory, 256, 16), c.ok);
         for (int i = 0; i < 16; ++i) EXPECT_EQ(memory[256 + i], c.ok ? data[i] : 0);
         EXPECT_EQ(std::count(memory.begin(), memory.end(), 0), c.ok ? 1536 - 16 : 1536)
             << "nothing outside the block";
-        line.received(100, std::chrono::milliseconds(50));
+        if (c.ok) {
+            EXPECT_EQ(waits.count(1'000), 0) << "a whole reply is not waited for";
+        }
+    }
+}
+
+TEST_F(PagerLinkLineTest, AReplyCutShortIsWaitedForOnlyAsLongAsTheWireAndTheAdapterNeed) {
+    const Bytes reply = test::boardFrame('3', 'R', Bytes(16, 0x42));  // 31 bytes
+    // 20 queued: the sync character and 19 of the 30 examined bytes after it.
+    line.answerNext(18, Bytes(reply.begin(), reply.begin() + 20));
+    EXPECT_FALSE(link.ReadBlock(memory, 256, 16));
+    const std::int64_t missingWireUs = 11 * PagerLink::kByteWireTimeNs / 1000;
+    const std::int64_t waited = waits.sum(1'000);
+    EXPECT_GE(waited, PagerLink::kAdapterLatencyUs - 2'000);
+    EXPECT_LE(waited, PagerLink::kAdapterLatencyUs + missingWireUs + 1'000);
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](auto b) { return b == 0; }));
+}
+
+// A reply that came after its request's poll window stays queued; it must not
+// answer the next request, which the board leaves unanswered.
+TEST(PagerLinkBoard, ALateReplyNeverAnswersTheNextRequest) {
+    enum class Exchange { Probe, Read, Write };
+    for (const Exchange exchange : {Exchange::Probe, Exchange::Read, Exchange::Write}) {
+        SCOPED_TRACE(int(exchange));
+        test::FakeAdapters adapters;
+        sim::SimulatorOptions options;
+        options.trailingByte = true;
+        options.lateReplyAt = 0;
+        options.lateReplyBy = std::chrono::milliseconds(700);  // past every poll window
+        options.silence = true;
+        options.faultsFrom = 1;
+        sim::BoardSimulator& board = adapters.plug("ttyUSB0", options);
+        TCommPort port(adapters.devRoot());
+        port.Configure(9600, "COM33", 1);
+        PagerLink link(port);
+        std::array<std::uint8_t, 1536> scratch{};
+        auto exchangeOnce = [&] {
+            switch (exchange) {
+                case Exchange::Probe:
+                    return link.ProbeBoard();
+                case Exchange::Read:
+                    return link.ReadBlock(scratch, 0, 128);
+                case Exchange::Write:
+                    return link.WriteBlock(scratch, 0, 128);
+            }
+            return false;
+        };
+        EXPECT_FALSE(exchangeOnce()) << "the reply came too late";
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while ((board.repliesSent() < 1 || port.BytesWaiting() == 0) && Clock::now() < until)
+            PagerLink::DelayMicroseconds(5'000);
+        ASSERT_GT(port.BytesWaiting(), 0u) << "the late reply never arrived";
+        EXPECT_FALSE(exchangeOnce()) << "the stale reply was taken as the answer";
+        EXPECT_TRUE(std::all_of(scratch.begin(), scratch.end(), [](auto b) { return b == 0; }));
     }
 }
 
@@ -163,10 +217,8 @@ TEST_F(PagerLinkLineTest, OnlyTheExactAcknowledgementAndProbeReplyCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        port.Purge();
-        line.send(c.queued);
+        line.answerNext(18, c.queued);
         EXPECT_EQ(c.probe ? link.ProbeBoard() : link.WriteBlock(memory, 0, 1), c.ok);
-        line.received(100, std::chrono::milliseconds(50));
     }
 }
 
@@ -253,7 +305,26 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"refuse-write", [](sim::SimulatorOptions& o) { o.refuseWrite = true; }, true,
                   false, true, false},
         BoardCase{"silence", [](sim::SimulatorOptions& o) { o.silence = true; }, false, false,
-                  false, false}),
+                  false, false},
+        // A USB adapter hands the bytes over in bursts. A read reply that the
+        // board sends a little late is still coming in, burst by burst, when
+        // it is looked at 280 ms after the request.
+        BoardCase{"usb-bursts-reply-under-way",
+                  [](sim::SimulatorOptions& o) {
+                      o.bursts = sim::Bursts{8, std::chrono::milliseconds(16)};
+                      o.pace = true;
+                      o.lateReplyAt = 0;
+                      o.lateReplyBy = std::chrono::milliseconds(230);
+                  },
+                  true, true, true, true},
+        BoardCase{"usb-latency-timer-reply-under-way-trailing-byte",
+                  [](sim::SimulatorOptions& o) {
+                      o.bursts = sim::Bursts{62, std::chrono::milliseconds(30)};
+                      o.trailingByte = true;
+                      o.lateReplyAt = 0;
+                      o.lateReplyBy = std::chrono::milliseconds(265);
+                  },
+                  true, true, true, true}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -269,12 +340,14 @@ TEST(PagerLinkBoard, PortErrorsPassThrough) {
     std::array<std::uint8_t, 1536> scratch{};
     ASSERT_TRUE(link.ReadBlock(scratch, 0, 128));
 
+    // The first call on the gone device raises: emptying the receive queue
+    // before the request.
     adapters.unplug("ttyUSB0");
     try {
         link.ReadBlock(scratch, 128, 128);
         FAIL() << "no ECommError";
     } catch (const ECommError& e) {
-        EXPECT_EQ(e.code, 9);
+        EXPECT_EQ(e.code, 12);
     }
 }
 

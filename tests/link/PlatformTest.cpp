@@ -10,6 +10,7 @@
 #include "platform/DeviceList.h"
 #include "platform/EventPump.h"
 #include "platform/PortNames.h"
+#include "platform/TtyNames.h"
 #include "support/TempDir.h"
 
 namespace kv350 {

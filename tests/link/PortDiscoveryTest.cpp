@@ -84,10 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
              dev("F (COM3a)"), dev("G (COM-3)"), dev("H (COM99999999999)"), dev("I (COM9)")},
             1,
             {"COM9"}},
-        ScanCase{"the_first_COM_and_the_next_parenthesis_count",
-                 {dev("COM-Adapter (COM12) (COM33)")},
-                 16,
-                 comNames(1, 16)},
+        // The number is the one in the "(COMn)" the device list appends,
+        // whatever the product string says before it.
+        ScanCase{"the_number_comes_from_the_appended_parenthesis",
+                 {dev("USB to COM Cable (COM33)"), dev("COM-Adapter (COM12) (COM40)"),
+                  dev("Serial (COMx) (COM7)")},
+                 3,
+                 {"COM7", "COM33", "COM40"}},
+        ScanCase{"a_product_with_COM_and_no_parenthesis_counts_without_a_name",
+                 {dev("USB to COM Cable"), dev("Adapter (COM3")},
+                 2,
+                 {}},
         ScanCase{"COM256_is_the_last_port", {dev("Adapter (COM256)")}, 1, {"COM256"}},
         ScanCase{"two_devices_on_one_number_leave_one_entry_empty",
                  {dev("A (COM4)"), dev("B (COM4)")},
@@ -116,7 +123,7 @@ TEST(ScanPorts, NamesOfAnEarlierLongerListDoNotLinger) {
 TEST(ScanPorts, FindsPl2303AdaptersInSysfs) {
     test::FakeAdapters adapters;
     adapters.tree().addUsbSerial("ttyUSB6", "USB-Serial Controller", "pl2303", {});
-    adapters.tree().addUsbSerial("ttyUSB2", "USB-Serial Controller D", "pl2303", {});
+    adapters.tree().addUsbSerial("ttyUSB2", "USB to COM Cable", "pl2303", {});
     adapters.tree().addUsbSerial("ttyUSB3", "FT232R USB UART", "ftdi_sio", {});
     adapters.tree().addPlatformSerial("ttyS0", "serial8250", {});
     TCommPort port(adapters.devRoot());

@@ -1,5 +1,6 @@
 // Read, Write, Verify and the quick write end to end: the real serial port and
 // protocol over a pseudo-terminal, against the simulated board.
+#include <chrono>
 #include <cstring>
 
 #include "ProgrammingFixture.h"
@@ -33,7 +34,6 @@ sim::SimulatorOptions withMemory(const std::function<void(sim::PagerMemory&)>& c
 void putSerial(sim::PagerMemory& memory, const SerialRecordBytes& record) {
     std::copy(record.begin(), record.end(), memory.begin() + 1040);
 }
-std::vector<std::uint8_t> bytesOf(const Image& image) { return {image.begin(), image.end()}; }
 
 // ---- Read
 
@@ -57,6 +57,34 @@ TEST_F(Read, CopiesThePagerAndShowsIt) {
                        "message Read Success!", "range", "firmware FW Ver : 1.2", "sc 1", "refresh",
                        "text "}));
     EXPECT_TRUE(port.IsOpen());
+}
+
+// A board that sends a byte after the checksum answers one model read about
+// 420 ms late, after the poll window: that Read fails. The late reply must not
+// answer the next Read's first request, which would put every block one
+// request out of step and still report success.
+TEST_F(Read, AReplyThatCameTooLateIsNotTakenByTheNextRead) {
+    sim::SimulatorOptions options = withMemory([](sim::PagerMemory& m) {
+        for (std::size_t i = 0; i < kCodePlugSize; ++i)
+            if (i < 1040) m[i] = std::uint8_t(i / 128 + 1);  // each block tells its number
+    });
+    options.trailingByte = true;
+    options.lateReplyAt = 1;  // the first Read's model read; request 0 is the watch's probe
+    options.lateReplyBy = std::chrono::milliseconds(420);
+    connect(options);
+    operations.Read();
+    EXPECT_EQ(view.messages, Strings{"Read Model Error!"});
+
+    // The technician closes the box; meanwhile the late reply arrives.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((board().repliesSent() < 2 || port.BytesWaiting() == 0) &&
+           std::chrono::steady_clock::now() < until)
+        PagerLink::DelayMicroseconds(5'000);
+    ASSERT_GT(port.BytesWaiting(), 0u) << "the late reply never arrived";
+    view.messages.clear();
+    operations.Read();
+    EXPECT_EQ(view.messages, Strings{"Read Success!"});
+    EXPECT_EQ(plugBytes(), pagerCodePlug());
 }
 
 TEST_F(Read, NoScBoxForVariantsZeroAndErased) {
@@ -225,7 +253,9 @@ TEST_P(WriteRefusal, StopsWithItsMessage) {
     const bool serialRead = std::string(GetParam().name) == "firmware";
     for (std::size_t i = 0; i < kCodePlugSize; ++i) {
         const bool serialByte = i >= 1040 && i < 1056;
-        if (!(serialRead && serialByte)) EXPECT_EQ(plug[i], before[i]) << "byte " << i;
+        if (!(serialRead && serialByte)) {
+            EXPECT_EQ(plug[i], before[i]) << "byte " << i;
+        }
     }
     EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "increase"), 0);
 }
@@ -392,7 +422,6 @@ TEST_F(LinkTrouble, AnAdapterPulledMidTransferIsReportedAndNothingStaysDisabled)
     connect(options);
     operations.Write();
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].rfind("Serial port error (code ", 0), 0u) << view.messages[0];
     EXPECT_TRUE(view.windowEnabled);
     EXPECT_EQ(view.progress, 0);
     EXPECT_EQ(view.operationText, "");
@@ -408,6 +437,62 @@ TEST_F(LinkTrouble, AnAdapterPulledMidTransferIsReportedAndNothingStaysDisabled)
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_TRUE(view.windowEnabled);
 }
+
+// The message names the operation that stopped and what that means for the
+// pager and the code plug, and keeps the port's code and the system's text.
+struct Interruption {
+    const char* name;
+    int hangUpAfter;  // requests answered, counting the watch's probe
+    void (ProgrammingOperations::*run)();
+    std::string meaning;
+};
+void PrintTo(const Interruption& i, std::ostream* os) {
+    *os << i.name;
+}
+
+class Interrupted : public ProgrammingFixture,
+                    public ::testing::WithParamInterface<Interruption> {};
+
+TEST_P(Interrupted, TheMessageSaysWhatTheStopMeans) {
+    sim::SimulatorOptions options;
+    options.hangUpAfter = GetParam().hangUpAfter;
+    connect(options);
+    const std::vector<std::uint8_t> before = plugBytes();
+    (operations.*GetParam().run)();
+    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string& text = view.messages[0];
+    const std::string support = "\n\nSerial port error (code ";
+    EXPECT_EQ(text.substr(0, GetParam().meaning.size() + support.size()),
+              GetParam().meaning + support)
+        << text;
+    EXPECT_NE(text.find("): Input/output error"), std::string::npos) << text;
+    if (GetParam().run != &ProgrammingOperations::Write &&
+        GetParam().run != &ProgrammingOperations::QuickWrite) {
+        EXPECT_EQ(plugBytes(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortErrors, Interrupted,
+    ::testing::Values(
+        Interruption{"read", 3, &ProgrammingOperations::Read,
+                     "Read stopped: the link to the programming board failed.\n"
+                     "The code plug was left as it was."},
+        Interruption{"verify", 3, &ProgrammingOperations::Verify,
+                     "Verify stopped: the link to the programming board failed.\n"
+                     "Neither the pager nor the code plug was changed."},
+        Interruption{"write_before_its_blocks", 2, &ProgrammingOperations::Write,
+                     "Write stopped before the pager was written: the link to the programming "
+                     "board failed.\nThe pager was left as it was."},
+        Interruption{"write_in_its_blocks", 6, &ProgrammingOperations::Write,
+                     "Write stopped after 2 of 9 blocks: the link to the programming board "
+                     "failed.\nThe pager may now hold part of the new code plug and must be "
+                     "written again."},
+        Interruption{"quick_write_in_its_blocks", 4, &ProgrammingOperations::QuickWrite,
+                     "Write stopped after 1 of 9 blocks: the link to the programming board "
+                     "failed.\nThe pager may now hold part of the new code plug and must be "
+                     "written again."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkTrouble, NoSecondOperationOrWatchCycleStartsWhileOneRuns) {
     connect();

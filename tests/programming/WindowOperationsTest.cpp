@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "LinkFixtures.h"
 #include "codeplug/Records.h"
@@ -17,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "support/Recorders.h"
+#include "support/RootFileModes.h"
 #include "toolkit/EventWait.h"
 #include "toolkit/PanelStatusBar.h"
 #include "ui_Frmmain.h"
@@ -52,16 +55,38 @@ protected:
         }
     }
     Ui::TfmMain& ui() { return window->form(); }
+    // An adapter on COM33 whose device node an ordinary user may not open.
+    void plugRefusedAdapter() {
+        std::ofstream(refusedNode()) << "";
+        std::filesystem::permissions(refusedNode(), std::filesystem::perms::none);
+        adapters.tree().addUsbSerial("ttyUSB0", "USB-Serial Controller", "pl2303", {});
+    }
+    std::filesystem::path refusedNode() const { return adapters.devRoot() / "ttyUSB0"; }
+    // One watch cycle with file modes applied as to an ordinary user; false
+    // where root cannot be made to obey them.
+    bool cycleAsOrdinaryUser() {
+        test::RootObeysFileModes asUser;
+        if (!asUser.ok()) return false;
+        window->watch().Timer1Timer();
+        return true;
+    }
+    // The user has joined the group: a board answers on the same adapter.
+    void admitAdapter() {
+        adapters.tree().remove("ttyUSB0");
+        std::filesystem::remove(refusedNode());
+        adapters.plug("ttyUSB0");
+    }
     std::vector<std::uint8_t> pagerCodePlug() {
         const sim::PagerMemory memory = adapters.board("ttyUSB0").memory();
         return {memory.begin(), memory.begin() + kCodePlugSize};
     }
     // Whether panel 0's text is drawn in a colour close to `colour` (the text
     // is antialiased, so its pixels are shades between it and the background).
-    bool panelZeroHas(QColor colour) {
+    bool panelZeroHas(QColor colour) { return panelHas(0, colour); }
+    bool panelHas(int index, QColor colour) {
         auto* bar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
         const QImage image = bar->grab().toImage();
-        const QRect panel = bar->panelRect(0);
+        const QRect panel = bar->panelRect(index);
         for (int x = panel.left(); x < panel.right(); ++x) {
             for (int y = panel.top(); y < panel.bottom(); ++y) {
                 const QColor c = image.pixelColor(x, y);
@@ -74,12 +99,21 @@ protected:
     }
     void typeSerial(const QString& text, std::int64_t enterAfterMs) {
         ui().edtSerialNo->setFocus(Qt::OtherFocusReason);
+        scan(text, enterAfterMs);
+    }
+    // Keys into whatever has the focus, as a barcode scanner sends them.
+    void scan(const QString& text, std::int64_t enterAfterMs) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
         for (QChar c : text) {
-            QTest::keyClick(ui().edtSerialNo, c.toLatin1());
+            QTest::keyClick(target, c.toLatin1());
             now += 1;
         }
         now += enterAfterMs;
-        QTest::keyClick(ui().edtSerialNo, Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Return);
+    }
+    QString operationText() {
+        return static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1)->panelText(2);
     }
 
     test::FakeAdapters adapters;
@@ -117,6 +151,40 @@ TEST_F(WindowOperations, StatusBarFollowsTheBoardInAndOut) {
     window->watch().Timer1Timer();
     EXPECT_EQ(window->connectionText(), " The Programmed Board Connect !");
     EXPECT_TRUE(window->pagerMenuEnabled());
+}
+
+// Panel 0 keeps its text; panel 2, free while no operation runs, says why
+// the adapter cannot be opened, in full and without hovering.
+TEST_F(WindowOperations, PanelTwoTellsWhyTheAdapterCannotBeOpened) {
+    plugRefusedAdapter();
+    start({}, false);
+    if (!cycleAsOrdinaryUser()) GTEST_SKIP() << "root keeps its override of file modes here";
+    auto* bar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
+    const QString hint = QStringLiteral("COM33: no permission, join the dialout group");
+    EXPECT_EQ(window->connectionText(), " The Programmed Board Disconnect !");
+    EXPECT_TRUE(window->connectionToolTip().contains("permission denied"));
+    EXPECT_EQ(bar->panelText(2), hint);
+    EXPECT_TRUE(panelHas(2, QColor(255, 0, 0))) << "drawn in the disconnected red";
+    EXPECT_LE(QFontMetrics(bar->font()).horizontalAdvance(hint), bar->panelRect(2).width() - 4)
+        << "the whole reason fits the panel at the window's design size";
+
+    admitAdapter();
+    window->watch().Timer1Timer();
+    EXPECT_TRUE(window->watch().BoardConnected());
+    EXPECT_EQ(bar->panelText(2), "") << "gone once the port opens";
+    EXPECT_EQ(window->connectionToolTip(), "");
+}
+
+TEST_F(WindowOperations, AnOperationsTextOutlivesTheHint) {
+    plugRefusedAdapter();
+    start({}, false);
+    if (!cycleAsOrdinaryUser()) GTEST_SKIP() << "root keeps its override of file modes here";
+    auto* bar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
+    window->setOperationText(QStringLiteral(" Verify ....."));
+    admitAdapter();
+    window->watch().Timer1Timer();
+    EXPECT_TRUE(window->watch().BoardConnected());
+    EXPECT_EQ(bar->panelText(2), " Verify .....") << "withdrawing the hint leaves it";
 }
 
 TEST_F(WindowOperations, ReadShowsThePagerInTheEditors) {
@@ -215,6 +283,55 @@ TEST_F(WindowOperations, AFastScannedSerialIsStoredAndWrittenAtOnce) {
     EXPECT_TRUE(ui().edtSerialNo->text().isEmpty());
 }
 
+// Under a window manager the success box holds the activation when the quick
+// write gives the focus back; the window gets it again only after the box has
+// gone, and focus that comes with the activation is no entry. The field must
+// still be empty for the next pager's scan, however the box was closed.
+TEST_F(WindowOperations, ThreePagersInARowEachByItsScannedSerial) {
+    start();
+    QWidget box;  // where the activation goes while a message box is up
+    messages.onShow([&](const toolkit::MessageRequest&) {
+        box.show();
+        QApplication::setActiveWindow(&box);
+    });
+    ui().edtSerialNo->setFocus(Qt::OtherFocusReason);
+    for (const char* serial : {"AB0000000001", "AB0000000002", "AB0000000003"}) {
+        SCOPED_TRACE(serial);
+        messages.clear();
+        scan(serial, 100);
+        EXPECT_EQ(messages.texts(), Strings{"Write Success !"});
+        box.hide();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_EQ(QApplication::focusWidget(), ui().edtSerialNo);
+        EXPECT_TRUE(ui().edtSerialNo->text().isEmpty()) << ui().edtSerialNo->text().toStdString();
+        const SerialRecordBytes expected = buildSerialRecord(serial);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pagerCodePlug().begin() + 1040));
+    }
+}
+
+// A serial scanned while a Write reads the pager (the window is enabled then)
+// must change neither the code plug nor what is written; the field is emptied.
+TEST_F(WindowOperations, AScanDuringAWriteChangesNothing) {
+    start();
+    QTimer scanner;
+    bool scanned = false;
+    QObject::connect(&scanner, &QTimer::timeout, [&] {
+        if (scanned || operationText() != " Read Firmware Version .....") return;
+        scanned = true;
+        typeSerial("ZZ9999999999", 10);
+    });
+    scanner.start(5);
+    ui().mnuWrite->trigger();
+    scanner.stop();
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(messages.texts(), Strings{"Write Success !"});
+    EXPECT_EQ(std::memcmp(&plug[1040], "Tarn0000000", 11), 0);
+    EXPECT_EQ(std::memcmp(pagerCodePlug().data() + 1040, "Tarn0000000", 11), 0);
+    EXPECT_TRUE(ui().edtSerialNo->text().isEmpty());
+    EXPECT_EQ(pagerCodePlug(), std::vector<std::uint8_t>(plug.image().begin(), plug.image().end()));
+}
+
 TEST_F(WindowOperations, SlowShortOrUnconnectedEntriesWriteNothing) {
     start();
     EXPECT_EQ(ui().edtSerialNo->text(), "Tarn0000000");  // an erased record in the code plug
@@ -245,7 +362,8 @@ TEST_F(WindowOperations, APulledAdapterLeavesTheWindowUsable) {
     start(options);
     ui().mnuRead->trigger();
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.lastText().startsWith("Serial port error (code "));
+    EXPECT_TRUE(messages.lastText().startsWith("Read stopped: "));
+    EXPECT_TRUE(messages.lastText().contains("\n\nSerial port error (code "));
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->PB1->value(), 0);
     EXPECT_FALSE(port.IsOpen());

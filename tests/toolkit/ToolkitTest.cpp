@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,33 @@ TEST_F(EditFixture, ARefusedMouseClickDoesNotPressTheButton) {
     EXPECT_EQ(buttonClicks, 1);
 }
 
+// Under a window manager the box takes the activation: the handler puts the
+// focus back into a window that is not active, and the click that left the
+// edit is still on its way to the button. It must do nothing at all.
+TEST_F(EditFixture, ARefusedClickDoesNothingWhileTheBoxHoldsTheActivation) {
+    test::MessageRecorder messages;
+    QWidget box;
+    messages.onShow([&](const MessageRequest&) {
+        box.show();
+        QApplication::setActiveWindow(&box);
+    });
+    QTest::keyClicks(first, "bad");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(buttonClicks, 0);
+    EXPECT_FALSE(button->isDown()) << "drawn pressed";
+    box.hide();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(first->text(), "bad");
+
+    messages.onShow({});
+    first->setText("ok");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(buttonClicks, 1) << "the next click works";
+}
+
 TEST_F(EditFixture, KeyPressSeesCharactersAndMaySwallowThem) {
     std::vector<QChar> seen;
     onKeyPress(second, [&](QChar c) {
@@ -219,8 +247,30 @@ TEST_F(EditFixture, KeyPressSeesCharactersAndMaySwallowThem) {
     QTest::keyClick(second, Qt::Key_Backspace);
     QTest::keyClick(second, Qt::Key_Return);
     QTest::keyClick(second, Qt::Key_Left);  // types nothing
-    EXPECT_EQ(second->text(), "a");
+    // Delete as X11 sends it, with the DEL character as its text: it types nothing.
+    QTest::sendKeyEvent(QTest::Click, second, Qt::Key_Delete, char(0x7F), Qt::NoModifier);
+    EXPECT_EQ(second->text(), "");
     EXPECT_EQ(seen, (std::vector<QChar>{'a', 'x', 'b', '\b', '\r'}));
+}
+
+// Ctrl+C in a message box copies its caption and text, for a technician to
+// pass a message on to support as it stands.
+TEST(MessageBoxes, CtrlCCopiesTheCaptionAndTheText) {
+    QApplication::clipboard()->clear();
+    QTimer typist;
+    int tries = 0;
+    QObject::connect(&typist, &QTimer::timeout, [&tries] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        if (QApplication::clipboard()->text().isEmpty() && ++tries < 100)
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        else
+            box->accept();
+    });
+    typist.start(20);
+    showWarning(QStringLiteral("Serial port error (code 18): Input/output error"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "KV350\nSerial port error (code 18): Input/output error");
 }
 
 TEST(ExceptionReport, AnEscapingExceptionIsShownAndTheLoopGoesOn) {

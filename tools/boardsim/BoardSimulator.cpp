@@ -169,18 +169,11 @@ void BoardSimulator::dumpMemory() {
         ::unlink(temp.c_str());
 }
 
-bool BoardSimulator::send(const std::vector<std::uint8_t>& bytes) {
+bool BoardSimulator::writeOut(const std::uint8_t* bytes, std::size_t count) {
     const int fd = pty_.masterFd();
-    const Clock::time_point start = Clock::now();
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t chunk = bytes.size() - done;
-        if (options_.pace) {
-            // A byte reaches the far end when its stop bit has been sent.
-            if (!waitUntil(start + (done + 1) * kByteTime)) return false;
-            chunk = 1;
-        }
-        const ssize_t n = ::write(fd, bytes.data() + done, chunk);
+    while (done < count) {
+        const ssize_t n = ::write(fd, bytes + done, count - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -194,6 +187,37 @@ bool BoardSimulator::send(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+bool BoardSimulator::send(const std::vector<std::uint8_t>& bytes) {
+    const Clock::time_point start = Clock::now();
+    // When byte i has reached the adapter: its stop bit is sent at wire speed,
+    // or at once without pacing.
+    auto arrived = [&](std::size_t i) -> Clock::time_point {
+        if (!options_.pace) return start;
+        return start + static_cast<std::int64_t>(i + 1) * kByteTime;
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t chunk = bytes.size() - done;
+        Clock::time_point at = start;
+        if (options_.bursts) {
+            const auto burstBytes = static_cast<std::size_t>(std::max(1, options_.bursts->bytes));
+            const Clock::time_point timerEnds = arrived(done) + options_.bursts->latency;
+            const bool fills = bytes.size() - done >= burstBytes;
+            at = fills ? std::min(arrived(done + burstBytes - 1), timerEnds) : timerEnds;
+            chunk = 0;
+            while (chunk < burstBytes && done + chunk < bytes.size() && arrived(done + chunk) <= at)
+                ++chunk;
+        } else if (options_.pace) {
+            chunk = 1;
+            at = arrived(done);
+        }
+        if (!waitUntil(at) || !writeOut(bytes.data() + done, chunk)) return false;
+        done += chunk;
+    }
+    ++repliesSent_;
+    return true;
+}
+
 void BoardSimulator::handle(const Frame& frame) {
     const std::vector<std::uint8_t>& b = frame.bytes;
     log("in", b.data(), b.size());
@@ -203,7 +227,8 @@ void BoardSimulator::handle(const Frame& frame) {
         doHangUp();
         return;
     }
-    const bool faulty = handled_++ >= options_.faultsFrom;
+    const int request = handled_++;
+    const bool faulty = request >= options_.faultsFrom;
     if (faulty && options_.silence) return;
 
     const std::uint8_t group = b[10], direction = b[11], length = b[12];
@@ -239,6 +264,7 @@ void BoardSimulator::handle(const Frame& frame) {
     if (faulty && options_.badChecksum) ++reply.back();
     if (faulty && options_.noiseBefore) reply.insert(reply.begin(), kNoise.begin(), kNoise.end());
     if (options_.trailingByte) reply.push_back(0x00);
+    if (options_.lateReplyAt == request && !waitUntil(Clock::now() + options_.lateReplyBy)) return;
     log("out", reply.data(), reply.size());
     send(reply);
 }

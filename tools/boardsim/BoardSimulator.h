@@ -2,11 +2,13 @@
 // a thread of its own: it answers the read, write and probe frames as the
 // board does, holds pager memory for addresses 0..1535, and can be made
 // hostile (silence, noise, wrong checksums, a refused write, a hang-up, a
-// pager of another model) or slow (bytes at 9600-baud wire speed).
+// pager of another model) or slow (bytes at 9600-baud wire speed, handed over
+// in bursts as a USB adapter does, one reply late).
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,12 +32,29 @@ PagerMemory erasedPagerMemory();
 // A code plug's bytes; 0xFF past the code plug.
 PagerMemory pagerMemoryFrom(const Image& image);
 
+// How a USB-serial adapter hands received bytes to the PC: in bursts of at
+// most `bytes` bytes. A burst leaves as soon as it is full, or `latency`
+// after its first byte came in (the chip's latency timer), whichever is first.
+struct Bursts {
+    int bytes = 8;
+    std::chrono::milliseconds latency{16};
+};
+
+// The product string of the fake adapter, as its USB device reports it.
+inline constexpr char kDefaultAdapterProduct[] = "USB-Serial Controller";
+
 struct SimulatorOptions {
     PagerMemory memory = defaultPagerMemory();
     std::filesystem::path dumpFile;  // after each stored block: the 1152 code-plug bytes
     std::filesystem::path logFile;   // each frame in and out, in hex, one line each
     bool pace = false;               // 9600-baud wire time for requests and replies
     bool trailingByte = false;       // one byte more after each reply
+    std::optional<Bursts> bursts;    // replies handed over in bursts
+    // The reply to this request (counting from 0) goes out lateReplyBy later.
+    std::optional<int> lateReplyAt;
+    std::chrono::milliseconds lateReplyBy{0};
+    // Used by whoever plugs the board into a fake device tree.
+    std::string adapterProduct = kDefaultAdapterProduct;
 
     // Faults.
     bool silence = false;            // reads requests, answers none
@@ -75,6 +94,8 @@ public:
     void setMemory(const PagerMemory& memory);
     // Complete, well-formed requests received so far.
     int framesReceived() const { return framesReceived_.load(); }
+    // Replies whose last byte has gone out.
+    int repliesSent() const { return repliesSent_.load(); }
     bool hungUp() const { return hungUp_.load(); }
     // Drops the line now, as an unplugged adapter does; returns once done.
     void hangUp();
@@ -84,8 +105,11 @@ private:
 
     void run();
     void handle(const Frame& frame);
-    // Writes the bytes to the line (paced if asked); false when told to stop.
+    // Writes the bytes to the line (paced and in bursts if asked); false when
+    // told to stop.
     bool send(const std::vector<std::uint8_t>& bytes);
+    // Writes all `count` bytes at once, waiting for room; false when told to stop.
+    bool writeOut(const std::uint8_t* bytes, std::size_t count);
     // Waits for the deadline; false when told to stop meanwhile.
     bool waitUntil(std::chrono::steady_clock::time_point deadline);
     bool stopRequested();
@@ -101,6 +125,7 @@ private:
     mutable std::mutex memoryMutex_;
     PagerMemory memory_;
     std::atomic<int> framesReceived_{0};
+    std::atomic<int> repliesSent_{0};
     std::atomic<bool> hungUp_{false};
     std::atomic<bool> stop_{false};
     std::atomic<bool> hangUpRequested_{false};

@@ -2,12 +2,32 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "codeplug/TableFile.h"
 
 namespace kv350::sim {
 
 namespace {
+
+// "N,M": two decimals, N at least `minimumFirst`, M at least 0.
+std::pair<int, int> numberPair(const std::string& option, std::string_view text, int minimumFirst) {
+    const auto fail = [&] {
+        return std::invalid_argument(
+            option + " needs two numbers N,M (N >= " + std::to_string(minimumFirst) + ", M >= 0)");
+    };
+    auto number = [&](std::string_view digits, int minimum) {
+        int value = -1;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+            value < minimum)
+            throw fail();
+        return value;
+    };
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) throw fail();
+    return {number(text.substr(0, comma), minimumFirst), number(text.substr(comma + 1), 0)};
+}
 
 void applyFault(SimulatorOptions& o, const std::string& kind) {
     constexpr std::string_view kHangUp = "hangup-after=";
@@ -49,6 +69,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.help = true;
         } else if (arg == "--root") {
             cl.root = value();
+        } else if (arg == "--env-file") {
+            cl.envFile = value();
         } else if (arg == "--image") {
             image = value();
         } else if (arg == "--erased") {
@@ -61,6 +83,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             cl.options.pace = true;
         } else if (arg == "--trailing-byte") {
             cl.options.trailingByte = true;
+        } else if (arg == "--bursts") {
+            const auto [bytes, ms] = numberPair(arg, value(), 1);
+            cl.options.bursts = Bursts{bytes, std::chrono::milliseconds(ms)};
+        } else if (arg == "--late-reply") {
+            const auto [request, ms] = numberPair(arg, value(), 0);
+            cl.options.lateReplyAt = request;
+            cl.options.lateReplyBy = std::chrono::milliseconds(ms);
+        } else if (arg == "--product") {
+            cl.options.adapterProduct = value();
         } else if (arg == "--fault") {
             applyFault(cl.options, value());
         } else if (arg == "--faults-from") {
@@ -75,6 +106,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (image && erased) throw std::invalid_argument("--image and --erased exclude each other");
+    if (cl.envFile && !cl.root) throw std::invalid_argument("--env-file needs --root");
     if (erased) cl.options.memory = erasedPagerMemory();
     if (image) {
         // Any table file's bytes, whatever model they name: --fault other-model

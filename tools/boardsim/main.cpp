@@ -11,6 +11,7 @@
 
 #include "BoardSimulator.h"
 #include "CommandLine.h"
+#include "EnvironmentFile.h"
 #include "FakeDeviceTree.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,6 @@ using namespace kv350::sim;
 namespace {
 
 constexpr char kTty[] = "ttyUSB0";  // COM33
-constexpr char kProduct[] = "USB-Serial Controller";
 constexpr char kDriver[] = "pl2303";
 
 }  // namespace
@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     bool createdRoot = false;
     try {
         BoardSimulator board(cl.options);
+        // Goes first when the simulator ends, before the board and its tree.
+        EnvironmentFile envFile;
         if (cl.root) {
             if (fs::exists(*cl.root / "sys") || fs::exists(*cl.root / "dev")) {
                 std::cerr << "kv350-boardsim: " << cl.root->string()
@@ -60,9 +62,13 @@ int main(int argc, char** argv) {
             createdRoot = !fs::exists(*cl.root);
             const fs::path root = fs::absolute(*cl.root);
             tree.emplace(root);
-            tree->addUsbSerial(kTty, kProduct, kDriver, board.devicePath());
-            std::cout << "KV350_SYSFS_ROOT=" << tree->sysfsRoot().string()
-                      << " KV350_DEV_ROOT=" << tree->devRoot().string() << std::endl;
+            tree->addUsbSerial(kTty, cl.options.adapterProduct, kDriver, board.devicePath());
+            // The board answers from here on: the pseudo-terminal and the
+            // simulator's thread exist, and the tree leads to them.
+            const std::string environment = "KV350_SYSFS_ROOT=" + tree->sysfsRoot().string() +
+                                            " KV350_DEV_ROOT=" + tree->devRoot().string();
+            if (cl.envFile) envFile.publish(*cl.envFile, environment);
+            std::cout << environment << std::endl;
             std::cerr << "kv350-boardsim: board on " << board.devicePath() << " as COM33\n";
         } else {
             std::cout << board.devicePath() << std::endl;
