@@ -291,7 +291,11 @@ TEST_F(HangUpBoard, ATransferThatLosesTheBoardFailsAndThePortIsOpenedAnew) {
     // Wine reports the vanished line at the next status query (code 18, "not
     // ready"); Windows' own drivers give their own error there.
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].rfind("Serial port error (code ", 0), 0u) << view.messages[0];
+    EXPECT_EQ(view.messages[0].rfind("Read stopped: the link to the programming board failed.", 0),
+              0u)
+        << view.messages[0];
+    EXPECT_NE(view.messages[0].find("\n\nSerial port error (code "), std::string::npos)
+        << view.messages[0];
     EXPECT_EQ(plug.image(), before) << "a broken read changes nothing";
     EXPECT_TRUE(view.windowEnabled);
     EXPECT_EQ(view.progress, 0);
