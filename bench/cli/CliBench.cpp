@@ -4,9 +4,10 @@
 // 1.03) with the process's CPU time against its wall time (goal: under 3 %);
 // and dump + encode of one code plug (goal: under 20 ms for the two).
 //
-// A command finds the board first, as the window's watch does before its
-// Pager menu opens: the probe's exchange (18 bytes out, 17 back, 36.5 ms of
-// wire time at 9600 baud) is part of what the protocol prescribes for it.
+// A command also finds the board first, as the window's watch does before
+// its Pager menu opens: the probe's exchange (18 bytes out, 17 back, 36.5 ms
+// of wire time at 9600 baud) is shown beside the goal, which counts the
+// operation's waits alone.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,7 +36,8 @@ struct Timed {
 };
 
 // Runs kv350-cli with the simulator's tree in its environment.
-Timed runCli(const std::vector<std::string>& args, const fs::path& root, const fs::path& directory) {
+Timed runCli(const std::vector<std::string>& args, const fs::path& root,
+             const fs::path& directory) {
     std::vector<std::string> strings = {KV350_CLI};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -89,7 +91,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    const fs::path base = fs::temp_directory_path() / ("kv350-cli-bench-" + std::to_string(getpid()));
+    const fs::path base =
+        fs::temp_directory_path() / ("kv350-cli-bench-" + std::to_string(getpid()));
     const fs::path root = base / "board";
     fs::create_directories(base);
     const pid_t simulator = startSimulator(root);
@@ -101,13 +104,13 @@ int main() {
     constexpr double kProbeExchange = (18 + 17) * 10 / 9600.0;
     auto measure = [&](const char* name, double waits, const std::vector<std::string>& args) {
         const Timed t = runCli(args, root, base);
-        const double prescribed = waits + kProbeExchange;
-        const double ratio = t.wall / prescribed;
+        const double ratio = t.wall / waits;
         const bool met = t.status == 0 && ratio <= 1.03 && t.cpu / t.wall < 0.03;
-        std::printf("kv350-cli %-6s wall %.3f s  prescribed %.3f s (waits %.3f s + probe)  ratio "
-                    "%.4f (%.4f of the waits alone)  cpu %.1f ms (%.2f %% of wall)%s\n",
-                    name, t.wall, prescribed, waits, ratio, t.wall / waits, t.cpu * 1e3,
-                    100 * t.cpu / t.wall, t.status == 0 ? "" : "  FAILED");
+        std::printf(
+            "kv350-cli %-6s wall %.3f s  prescribed waits %.3f s  ratio %.4f (%.4f with the "
+            "probe's exchange)  cpu %.1f ms (%.2f %% of wall)%s\n",
+            name, t.wall, waits, ratio, t.wall / (waits + kProbeExchange), t.cpu * 1e3,
+            100 * t.cpu / t.wall, t.status == 0 ? "" : "  FAILED");
         if (!met) ++failures;
     };
     measure("read", readWaits, {"read", "pager.tbl"});
@@ -136,10 +139,12 @@ int main() {
         encodes.push_back(encode.wall);
     }
     const double firstMs = inProgram.front() * 1e3, medianMs = median(inProgram) * 1e3;
-    std::printf("dump + encode in the program: first %.2f ms, median %.2f ms; as commands: dump "
-                "%.2f ms, encode %.2f ms (medians, each a process)\n",
-                firstMs, medianMs, median(dumps) * 1e3, median(encodes) * 1e3);
-    if (firstMs >= 20 || medianMs >= 20) ++failures;
+    std::printf(
+        "dump + encode in the program: first %.2f ms, median %.2f ms; as commands: dump "
+        "%.2f ms, encode %.2f ms (medians, each a process)\n",
+        firstMs, medianMs, median(dumps) * 1e3, median(encodes) * 1e3);
+    if (firstMs >= 20 || medianMs >= 20 || (median(dumps) + median(encodes)) * 1e3 >= 20)
+        ++failures;
 
     std::error_code ec;
     fs::remove_all(base, ec);
