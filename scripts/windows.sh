@@ -72,10 +72,11 @@ if [ ! -f "$prefix/lib/cmake/yaml-cpp/yaml-cpp-config.cmake" ]; then
         -DYAML_CPP_BUILD_TOOLS=OFF -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF
 fi
 
-# CLI11 is headers only; its Debian package's files serve Windows as they are.
+# CLI11 is headers only; its Debian package's files serve Windows as they are,
+# copied with their times so that a second run recompiles nothing.
 mkdir -p "$prefix/include" "$prefix/share/cmake"
-cp -r /usr/include/CLI "$prefix/include/"
-cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+cp -a /usr/include/CLI "$prefix/include/"
+cp -a /usr/share/cmake/CLI11 "$prefix/share/cmake/"
 
 # The board scenarios run against the Linux simulator, built as test.sh builds it.
 boardsim="${KV350_BOARDSIM:-}"

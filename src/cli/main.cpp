@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
         "Reads, writes and verifies KV350 pagers on their programming board, and turns "
         "code plugs into readable text and back.",
         "kv350-cli"};
+    // Options are written --name on Windows too: CLI11 would take an argument
+    // that starts with "/" there for a "/name" option, so that a path from the
+    // drive's root (/data/pager.tbl) would not reach the command as its file.
+    // Subcommands inherit this when they are added.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "kv350-cli " KV350_VERSION);
     app.require_subcommand(1);
     app.footer(kFooter);
