@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a clean tree: a Release build in build-pkg/
 # (removed first) with Debian's hardening flags, installed under /usr by
-# `cpack -G DEB`, checked with lintian. Prints the package's path last.
+# `cpack -G DEB`, checked with lintian. Then packs kv350-cli for Windows
+# (scripts/package-windows.sh, which prints the zip's path and size). Prints
+# the Debian package's path last.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/deps.sh"
@@ -23,4 +25,7 @@ echo "== lintian"
 lintian --fail-on error "$deb"
 echo "== $(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version), $(du -k "$deb" | cut -f1) KiB"
 dpkg-deb -f "$deb" Depends Recommends
+
+echo "== kv350-cli for Windows"
+bash "$here/scripts/package-windows.sh"
 echo "$deb"
