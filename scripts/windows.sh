@@ -88,11 +88,16 @@ if [ -z "$boardsim" ] && ! $build_only; then
     boardsim="$here/build-test/kv350-boardsim"
 fi
 
+# --build-only names no simulator and keeps the one an earlier run named, so
+# that the build tree's ctest still runs the board scenarios.
+board_option=()
+[ -n "$boardsim" ] && board_option=(-DKV350_HOST_BOARDSIM="$boardsim")
+
 echo "== cross-building the project"
 cmake -S "$here" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKV350_BUILD_TESTS=ON \
       -DKV350_WINDOWS_DEPS="$prefix" -DKV350_WINEPREFIX="$WINEPREFIX" \
-      -DKV350_HOST_BOARDSIM="$boardsim" >/dev/null
+      "${board_option[@]}" >/dev/null
 cmake --build "$out/build"
 $build_only && exit 0
 
