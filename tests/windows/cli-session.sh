@@ -21,6 +21,7 @@ step_name="" mark=0 status=0 last_command=""
 # step NAME: a step of the scenario; the board's requests are counted from here.
 step() {
     step_name="$1"
+    last_command=""
     echo "== $KV350_BOARD: $1"
     mark=$(wc -l <"$KV350_BOARD_LOG")
 }
