@@ -1,28 +1,18 @@
 #include "codeplug/TableFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <random>
 
 namespace kv350 {
 namespace fs = std::filesystem;
 
-TableReadResult readTableFile(const fs::path& path, bool checkModel) {
+TableReadResult decodeTableFile(std::span<const std::uint8_t> bytes, bool checkModel) {
     TableReadResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return result;
-    in.read(reinterpret_cast<char*>(result.image.data()), std::streamsize(kCodePlugSize));
-    const std::streamsize got = in.gcount();
-    if (in.bad()) return result;
-    if (got < std::streamsize(kCodePlugSize)) {
+    if (bytes.size() < kCodePlugSize) {
         result.status = TableReadStatus::TooShort;
-        result.image.fill(0);
         return result;
     }
+    std::copy_n(bytes.begin(), kCodePlugSize, result.image.begin());
     if (checkModel && std::memcmp(&result.image[field::ModelName.offset], kModelWord, 5) != 0) {
         result.status = TableReadStatus::NotKv350;
         return result;
@@ -31,70 +21,33 @@ TableReadResult readTableFile(const fs::path& path, bool checkModel) {
     return result;
 }
 
+TableReadResult readTableFile(const fs::path& path, bool checkModel) {
+    // Bytes after the image are ignored, so they are not read either.
+    const FileReadResult read = readRegularFile(path, kCodePlugSize);
+    if (read.error.failed()) {
+        TableReadResult result;
+        result.error = read.error;
+        return result;
+    }
+    return decodeTableFile(read.bytes, checkModel);
+}
+
 fs::path backupPathFor(const fs::path& target) {
     return target.parent_path() / (target.stem().string() + ".BAK");
 }
 
-namespace {
-
-// A new, empty file beside the target, created exclusively so that no other
-// file is ever truncated by it. Mode 0666 less the umask, like any new file.
-int createSiblingFile(const fs::path& target, fs::path& created) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        created = target;
-        created += ".tmp" + std::to_string(random() % 1000000);
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+TableWriteResult saveTableFile(const fs::path& target, const Image& image) {
+    TableWriteResult result;
+    result.written = resolveFileLinks(target);
+    const FileReplaceResult replaced =
+        replaceFile(result.written, image, backupPathFor(result.written));
+    result.error = replaced.error;
+    result.inPlace = replaced.inPlace;
+    return result;
 }
-
-bool writeAll(int fd, const Image& image) {
-    std::size_t done = 0;
-    while (done < image.size()) {
-        const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return ::fsync(fd) == 0;
-}
-
-// Gives an existing target its backup name unless a backup exists already. A
-// hard link makes the backup without ever replacing one, and keeps the target
-// in place until the new file replaces it; file systems without hard links get
-// a rename after a check.
-void makeBackup(const fs::path& target) {
-    std::error_code ec;
-    if (!fs::exists(target, ec)) return;
-    const fs::path backup = backupPathFor(target);
-    if (::link(target.c_str(), backup.c_str()) == 0 || errno == EEXIST) return;
-    if (!fs::exists(backup, ec)) fs::rename(target, backup, ec);
-}
-
-}  // namespace
 
 bool writeTableFile(const fs::path& target, const Image& image) {
-    std::error_code ec;
-    // Only a file is replaced; a directory of that name stays what it is.
-    if (target.empty() || fs::is_directory(target, ec)) return false;
-    fs::path temporary;
-    const int fd = createSiblingFile(target, temporary);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, image);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    makeBackup(target);
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return saveTableFile(target, image).ok();
 }
 
 std::string titleWithPath(const std::string& caption, const std::string& shownPath) {
@@ -112,7 +65,8 @@ void TableFiles::confirmSaveAs(fs::path target) {
 }
 
 std::string TableFiles::shownPathAfterSave(const fs::path& target) const {
-    return (startupDirectory_ / target.filename()).string();
+    // A link may name its file through "..": the title shows the plain path.
+    return target.lexically_normal().string();
 }
 
 }  // namespace kv350
