@@ -16,4 +16,8 @@ kv350_install_missing() {
 
 KV350_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-liberation fonts-dejavu-core)
-KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev)
+# The desktop tests run the program under Xvfb with openbox and read its
+# windows with xdotool, xwininfo and xprop.
+KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth openbox xdotool x11-utils)
+# The fuzz targets: clang's libFuzzer with its sanitizers.
+KV350_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

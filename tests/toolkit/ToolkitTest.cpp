@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,12 +14,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "support/Recorders.h"
 #include "toolkit/Bindings.h"
 #include "toolkit/ControlArrays.h"
 #include "toolkit/EditEvents.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/SpinEdit.h"
 
 namespace kv350 {
@@ -221,6 +225,41 @@ TEST_F(EditFixture, KeyPressSeesCharactersAndMaySwallowThem) {
     QTest::keyClick(second, Qt::Key_Left);  // types nothing
     EXPECT_EQ(second->text(), "a");
     EXPECT_EQ(seen, (std::vector<QChar>{'a', 'x', 'b', '\b', '\r'}));
+}
+
+// Runs `inspect` on the first message box once it is up, then closes it.
+void whenAMessageBoxIsUp(const std::function<void(QMessageBox&)>& inspect) {
+    auto* poll = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, started, inspect] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr && started->elapsed() < 20000) return;
+        poll->deleteLater();
+        if (box == nullptr) return;
+        inspect(*box);
+        box->done(QMessageBox::Ok);
+    });
+    poll->start(10);
+}
+
+// A window manager shortens a caption that does not fit the title bar: a box
+// with a short text must still be wide enough for its caption.
+TEST(MessageBoxes, AreWideEnoughForTheirCaption) {
+    const std::pair<const char*, const char*> boxes[] = {
+        {"KV350", "Verify Error!"}, {"RM-C38", "Channel Spacing Error!"}, {"File Error", "OK?"}};
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    for (const auto& [caption, text] : boxes) {
+        int width = 0;
+        whenAMessageBoxIsUp([&width](QMessageBox& box) { width = box.width(); });
+        showMessage({QString::fromLatin1(text), QString::fromLatin1(caption)});
+        // The caption in a bold title font, beside an icon and three buttons
+        // of a title bar's usual 20 pixels each, with their gaps.
+        EXPECT_GE(width, QFontMetrics(titleFont).horizontalAdvance(caption) + 4 * 20 + 5 * 4)
+            << caption;
+        EXPECT_GE(width, minimumWidthForCaption(QString::fromLatin1(caption))) << caption;
+    }
 }
 
 TEST(ExceptionReport, AnEscapingExceptionIsShownAndTheLoopGoesOn) {
