@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds every test suite with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-test/ and runs them with ctest; exits non-zero on any failure.
+# build-test/ and runs them with ctest; exits non-zero on any failure. A full
+# run (no ctest arguments) then runs each fuzz target for a short time
+# (KV350_FUZZ_SECONDS, 30 by default) with scripts/fuzz.sh.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/deps.sh"
@@ -13,3 +15,6 @@ export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd "$here/build-test"
 ctest --output-on-failure -j2 "$@"
+if [ $# -eq 0 ]; then
+    bash "$here/scripts/fuzz.sh" "${KV350_FUZZ_SECONDS:-30}"
+fi
