@@ -24,6 +24,7 @@
 #include "toolkit/EditEvents.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SpinEdit.h"
+#include "toolkit/WindowPlacement.h"
 
 namespace kv350 {
 namespace {
@@ -225,6 +226,23 @@ TEST_F(EditFixture, KeyPressSeesCharactersAndMaySwallowThem) {
     QTest::keyClick(second, Qt::Key_Left);  // types nothing
     EXPECT_EQ(second->text(), "a");
     EXPECT_EQ(seen, (std::vector<QChar>{'a', 'x', 'b', '\b', '\r'}));
+}
+
+// The size a window starts at on a screen: its design where that fits, or the
+// largest of the design's proportions that fits, never a pixel beyond.
+TEST(WindowPlacement, FitsTheDesignInProportion) {
+    const QSize design(762, 698);
+    const std::pair<QSize, QSize> cases[] = {
+        {QSize(1366, 768), design},           // room enough
+        {QSize(762, 698), design},            // exactly
+        {QSize(1024, 600), QSize(655, 600)},  // too low
+        {QSize(1093, 614), QSize(670, 614)},  // 1366 x 768 at 125 %
+        {QSize(700, 1000), QSize(700, 641)},  // too narrow
+        {QSize(381, 349), QSize(381, 349)},   // half, both sides at once
+    };
+    for (const auto& [available, expected] : cases)
+        EXPECT_EQ(fitProportionally(design, available), expected)
+            << available.width() << "x" << available.height();
 }
 
 // Runs `inspect` on the first message box once it is up, then closes it.
