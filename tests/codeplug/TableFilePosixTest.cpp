@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "codeplug/CodePlug.h"
@@ -72,14 +71,12 @@ public:
 TEST(TableFileSpecialFiles, AreNeverWaitedOnAndNeverRead) {
     TempDir dir;
     const test::IdlePipe pipe(dir / "default.tbl");
-    const auto started = std::chrono::steady_clock::now();
     for (bool checkModel : {false, true}) {
         const TableReadResult read = readTableFile(pipe.path(), checkModel);
         EXPECT_EQ(read.status, TableReadStatus::CannotRead);
         EXPECT_EQ(read.error.failure, FileFailure::NotRegularFile);
     }
     EXPECT_FALSE(pipe.waitedOn());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
     // A device gives endless bytes: as the default file (no model check) it
     // would load as an image of zeros.

@@ -31,7 +31,10 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $* (DISPLAY=${DISPLAY:-})" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; } >&2
+    done
     exit 1
 }
 
@@ -46,17 +49,48 @@ wait_until() {
     done
 }
 
-# The X server picks a free display and tells its number on a descriptor.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_until "X server" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+# True while process $1 runs.
+alive() { kill -0 "$1" 2>/dev/null; }
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_until "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+# Xvfb on a display it picks itself, and openbox on it. Servers started at the
+# same moment by parallel tests can race for a display number; a start that
+# does not end with both programs running is tried again.
+start_desktop() {
+    local attempt xvfb wm
+    for attempt in 1 2 3 4 5; do
+        : >"$work/display"
+        exec 3>"$work/display"
+        Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb=$!
+        exec 3>&-
+        # The number ends with a line break: only then is all of it there.
+        local end=$((SECONDS + DEADLINE))
+        until [ "$(wc -l <"$work/display")" -ge 1 ] || ! alive "$xvfb" || ((SECONDS >= end)); do
+            sleep 0.1
+        done
+        if alive "$xvfb" && [ "$(wc -l <"$work/display")" -ge 1 ]; then
+            export DISPLAY=":$(head -n 1 "$work/display")"
+            openbox --sm-disable >"$work/openbox.log" 2>&1 &
+            wm=$!
+            until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+                ! alive "$wm" || ! alive "$xvfb" || ((SECONDS >= end)); do
+                sleep 0.1
+            done
+            if alive "$wm" && alive "$xvfb" &&
+                xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+                pids+=("$xvfb" "$wm")
+                return 0
+            fi
+            kill "$wm" 2>/dev/null || true
+            wait "$wm" 2>/dev/null || true
+        fi
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+        echo "desktop start $attempt failed, trying again" >&2
+    done
+    fail "no X server with a window manager after $attempt tries"
+}
+start_desktop
 
 # The program in an empty start-up folder, with no serial devices to find.
 mkdir -p "$work/start" "$work/sys" "$work/dev"
@@ -109,7 +143,7 @@ last_frame="none"
 end=$((SECONDS + DEADLINE))
 until main_frame_is_expected; do
     ((SECONDS < end)) || fail "main window frame $last_frame, expected $expected on $screen (scale $scale)"
-    kill -0 "${pids[2]}" 2>/dev/null || fail "kv350 ended: $(cat "$work/kv350.log")"
+    alive "${pids[2]}" || fail "kv350 ended"
     sleep 0.1
 done
 echo "main window frame $last_frame on $screen (scale $scale)"
@@ -117,11 +151,29 @@ echo "main window frame $last_frame on $screen (scale $scale)"
 # With the main window moved to a corner, Help > About from the keyboard, as a
 # user opens it: the box opens in the middle of the screen all the same.
 main="$(find_window '^KV350 V1\.1\.0')"
-xdotool windowmove --sync "$main" 0 0
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+h
-# The open menu is a second window of the program's.
-wait_until "Help menu" sh -c '[ "$(xdotool search --onlyvisible --class kv350 | wc -l)" -ge 2 ]'
-xdotool key Return
+timeout "$DEADLINE" xdotool windowmove --sync "$main" 0 0 || fail "main window not moved"
+# One try: the Help menu by its access key (the open menu is a second window of
+# the program's), then its first item. A key that went to no window is sent
+# again on the next try.
+try_to_open_about() {
+    [ -n "$(find_window '^About$')" ] && return 0
+    timeout 5 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || return 1
+    xdotool key --clearmodifiers Escape alt+h
+    local i
+    for i in $(seq 30); do
+        if [ "$(xdotool search --onlyvisible --class kv350 | wc -l)" -ge 2 ]; then
+            xdotool key Return
+            break
+        fi
+        sleep 0.1
+    done
+    for i in $(seq 30); do
+        [ -n "$(find_window '^About$')" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_until "About box" try_to_open_about
 about_is_centred() {
     local window frame w h x y width height
     window="$(find_window '^About$')"
