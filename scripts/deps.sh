@@ -17,12 +17,14 @@ kv350_install_missing() {
 KV350_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                       fonts-liberation fonts-dejavu-core)
 # The tests: GoogleTest; desktop-file-utils, appstream and file for the install
-# check. The end-to-end suite drives the program under a real X server (Xvfb) with
-# a window manager (openbox): xdotool for input, xprop to see the window manager
-# ready, xclip to read a message box's copied text, imagemagick's import for a
-# screenshot of a failure.
+# check. The end-to-end and desktop suites drive the program under a real X
+# server (Xvfb) with a window manager (openbox): xdotool for input, xwininfo and
+# xprop to read its windows, xclip to read a message box's copied text,
+# imagemagick's import for a screenshot of a failure.
 KV350_TEST_PACKAGES=(libgtest-dev libgmock-dev desktop-file-utils appstream file
-                     xvfb openbox xdotool x11-utils xclip imagemagick)
+                     xvfb xauth openbox xdotool x11-utils xclip imagemagick)
+# The fuzz targets: clang's libFuzzer with its sanitizers.
+KV350_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/package.sh: dpkg-shlibdeps and dpkg-buildflags, and lintian.
 KV350_PACKAGE_PACKAGES=(dpkg-dev file lintian)
 # The Windows cross-build and its tests under wine (scripts/windows.sh):

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds every test suite with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-test/ and runs them with ctest, then the Windows build's tests under
-# wine (scripts/windows.sh); exits non-zero on any failure.
+# build-test/ and runs them with ctest; exits non-zero on any failure. A full
+# run (no ctest arguments) then cross-builds the core and kv350-cli for Windows
+# and runs their tests under wine (scripts/windows.sh), and runs each fuzz
+# target for a short time (KV350_FUZZ_SECONDS, 30 by default) with
+# scripts/fuzz.sh.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/deps.sh"
@@ -14,5 +17,7 @@ export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd "$here/build-test"
 ctest --output-on-failure -j2 "$@"
-# The core and kv350-cli for Windows, cross-built and tested under wine.
-bash "$here/scripts/windows.sh"
+if [ $# -eq 0 ]; then
+    bash "$here/scripts/windows.sh"
+    bash "$here/scripts/fuzz.sh" "${KV350_FUZZ_SECONDS:-30}"
+fi

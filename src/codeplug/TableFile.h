@@ -2,10 +2,13 @@
 // no header and no checksum; a file is recognised by "KV350" at 1056..1060.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "codeplug/CodePlug.h"
+#include "platform/FileSystem.h"
 
 namespace kv350 {
 
@@ -18,21 +21,42 @@ enum class TableReadStatus {
 
 struct TableReadResult {
     TableReadStatus status = TableReadStatus::CannotRead;
-    Image image{};  // the file's first 1152 bytes when status is Ok
+    Image image{};    // the file's first 1152 bytes when status is Ok
+    FileError error;  // why, when status is CannotRead
 };
 
 // Reads a table file; bytes after the first 1152 are ignored. With checkModel
-// false (the default file at start-up) the model name is not compared.
+// false (the default file at start-up) the model name is not compared. Only a
+// regular file is read: a named pipe, a device or a folder cannot be read, and
+// nothing waits on it.
 TableReadResult readTableFile(const std::filesystem::path& path, bool checkModel = true);
+
+// The format's rules on a file's bytes, as readTableFile applies them.
+TableReadResult decodeTableFile(std::span<const std::uint8_t> bytes, bool checkModel = true);
 
 // "pager.tbl" gives "pager.BAK" in the same directory; "x.y.tbl" gives "x.y.BAK".
 std::filesystem::path backupPathFor(const std::filesystem::path& target);
 
-// Writes the image to `target` without ever leaving a truncated file behind:
-// the bytes go to a new file in the target's directory first and are flushed to
-// disk; only then is an existing target given its backup name (an existing
-// backup is kept as it was) and the new file renamed over the target.
-// Returns false, with the target as it was, when any step fails.
+struct TableWriteResult {
+    FileError error;
+    std::filesystem::path written;  // the file written: the target, or the file its link names
+    bool inPlace = false;           // written over the old file: its folder takes no new file
+
+    bool ok() const { return !error.failed(); }
+    // Why the save failed, in plain words: "permission denied", "disk full" ...
+    std::string cause() const { return describeFileError(error); }
+};
+
+// Writes the image to `target` without ever leaving a truncated file behind. A
+// symbolic link is followed: the file it names is written, with its backup
+// beside it. The bytes go to a new file in that file's folder first, which
+// takes the old file's permissions, and are flushed to disk; only then is an
+// existing file given its backup name (an existing backup is kept as it was)
+// and the new file renamed over it. A folder that takes no new file gets the
+// bytes written in place. A file the user may not write, a folder or a device
+// is refused. On failure the target is as it was.
+TableWriteResult saveTableFile(const std::filesystem::path& target, const Image& image);
+// The same, for callers that need no cause.
 bool writeTableFile(const std::filesystem::path& target, const Image& image);
 
 // The window title: keep the caption up to and including its first "[", or
@@ -56,8 +80,7 @@ public:
     void clearSaveTarget() { saveTarget_.clear(); }
     void confirmSaveAs(std::filesystem::path target);
 
-    // The path a title shows after a save: the start-up directory and the
-    // target's file name.
+    // The path a title shows after a save: the file saved, where it is.
     std::string shownPathAfterSave(const std::filesystem::path& target) const;
 
     static constexpr char kDefaultFileName[] = "default.tbl";

@@ -10,12 +10,14 @@
 
 namespace kv350 {
 
+struct TextNodeEntry;
+
 struct TextNode {
     enum class Kind { Scalar, Map, List };
 
     Kind kind = Kind::Scalar;
     std::string scalar;
-    std::vector<std::pair<std::string, TextNode>> entries;  // a map, in its order
+    std::vector<TextNodeEntry> entries;  // a map, in its order
     std::vector<TextNode> items;                            // a list
     // Marked "!raw": the value's bytes as they stand, taken back unchecked.
     bool raw = false;
@@ -28,37 +30,55 @@ struct TextNode {
     bool quoted = false;  // digits that are text, such as a password
     std::string comment;  // after the value, on its line
 
-    static TextNode text(std::string value, bool quoted = false) {
-        TextNode node;
-        node.scalar = std::move(value);
-        node.quoted = quoted;
-        return node;
-    }
-    static TextNode map(bool flow = false) {
-        TextNode node;
-        node.kind = Kind::Map;
-        node.flow = flow;
-        return node;
-    }
-    static TextNode list() {
-        TextNode node;
-        node.kind = Kind::List;
-        node.flow = true;
-        return node;
-    }
+    static TextNode text(std::string value, bool quoted = false);
+    static TextNode map(bool flow = false);
+    static TextNode list();
 
-    TextNode& add(std::string key, TextNode value) {
-        entries.emplace_back(std::move(key), std::move(value));
-        return entries.back().second;
-    }
-    const TextNode* find(std::string_view key) const {
-        for (const auto& [k, v] : entries)
-            if (k == key) return &v;
-        return nullptr;
-    }
+    TextNode& add(std::string key, TextNode value);
+    const TextNode* find(std::string_view key) const;
     bool isScalar() const { return kind == Kind::Scalar; }
     bool isMap() const { return kind == Kind::Map; }
 };
+
+// One key of a map and its value. (A std::pair of a string and a node would do,
+// but clang with libstdc++ then asks whether the pair can be built before the
+// node's class is complete, and refuses it.)
+struct TextNodeEntry {
+    std::string key;
+    TextNode value;
+};
+
+inline TextNode& TextNode::add(std::string key, TextNode value) {
+    entries.push_back({std::move(key), std::move(value)});
+    return entries.back().value;
+}
+
+inline const TextNode* TextNode::find(std::string_view key) const {
+    for (const auto& [k, v] : entries)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+inline TextNode TextNode::text(std::string value, bool quoted) {
+    TextNode node;
+    node.scalar = std::move(value);
+    node.quoted = quoted;
+    return node;
+}
+
+inline TextNode TextNode::map(bool flow) {
+    TextNode node;
+    node.kind = Kind::Map;
+    node.flow = flow;
+    return node;
+}
+
+inline TextNode TextNode::list() {
+    TextNode node;
+    node.kind = Kind::List;
+    node.flow = true;
+    return node;
+}
 
 // A refused value and where it stood; line 0 when no line applies.
 struct TextError {

@@ -37,6 +37,10 @@ FrequencyEditor::FrequencyEditor(TfmMain& main)
 void FrequencyEditor::cboFreqRangeClick() {
     const int item = ui_.cboFreqRange->currentIndex();
     const Band& band = kBands[std::size_t(item)];
+    // The channel combo holds the user's raster of the low band. The other
+    // bands store a fixed step of their own, whose display must not take that
+    // choice with it: back in the low band the raster is the one chosen.
+    const int channelItem = ui_.cboChannel->currentIndex();
     StepHz = band.stepHz;
     PllMultiplier = band.multiplier;
     PllReferenceHz = band.referenceHz;
@@ -48,6 +52,7 @@ void FrequencyEditor::cboFreqRangeClick() {
     ui_.edtFreq->setText(latin1(band.entry));
     cboBaudRateClick();
     edtFreqExit();
+    if (item != kLowBand) toolkit::showItem(ui_.cboChannel, channelItem);
 }
 
 void FrequencyEditor::cboBaudRateClick() {

@@ -1,9 +1,11 @@
 #include "editor/Frmabout.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 
 #include "editor/ProductPicture.h"
 #include "toolkit/Shell.h"
+#include "toolkit/WindowPlacement.h"
 #include "ui_Frmabout.h"
 
 namespace kv350 {
@@ -11,6 +13,8 @@ namespace kv350 {
 TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TfmAbout>()) {
     ui_->setupUi(this);
     setFixedSize(size());
+    // On the screen's centre, not on the main window's, every time it opens.
+    (new toolkit::StartPlacement(this))->place();
     ui_->Image1->setPixmap(productPicture());
     for (QLabel* link : {ui_->lblUrl, ui_->lblEmail}) {
         QPalette palette = link->palette();
@@ -52,6 +56,8 @@ bool TfmAbout::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Enter: lblUrlMouseEnter(link); break;
             case QEvent::Leave: lblUrlMouseLeave(link); break;
             case QEvent::MouseButtonRelease:
+                // A link opens on a click of the left button only.
+                if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
                 if (link == ui_->lblUrl)
                     lblUrlClick();
                 else

@@ -1,11 +1,10 @@
 #include "editor/Frmmain.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <cmath>
 
 #include "editor/AlertStatusEditor.h"
@@ -22,6 +21,7 @@
 #include "toolkit/MenuShortcuts.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/PanelStatusBar.h"
+#include "toolkit/WindowPlacement.h"
 #include "ui_Frmmain.h"
 
 namespace kv350 {
@@ -58,10 +58,11 @@ TfmMain::TfmMain(CodePlug& plug, TCommPort& port, fs::path sysfsRoot, fs::path s
       watch_(port, link_, *this, std::move(sysfsRoot)),
       files_(std::move(startupDirectory)) {
     ui_->setupUi(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     FormCreate();
     messageTypeStatus_ = std::make_unique<MessageTypeStatus>(*this);
+    // Centred, at the design size counted with the frame that the window
+    // manager draws around the window.
+    (new toolkit::StartPlacement(this, QSize(kDesignWidth, kDesignHeight)))->place();
 }
 
 TfmFunBitSet& TfmMain::funBitDialog() {
@@ -156,19 +157,21 @@ void TfmMain::mnuVerfyClick() { operations_->Verify(); }
 // ---- Layout
 
 // The controls of the form placed by absolute geometry: not the central widget,
-// the tab pages (their tab control places them), the menus or the status bar
-// with what it holds.
+// the tab pages (their tab control places them) or the tab bar's own scroll
+// buttons, the menus, or the status bar with what it holds (scaled apart).
 bool TfmMain::isVisualControl(const QWidget* widget) const {
     if (widget == ui_->centralwidget || widget == ui_->MainMenu1 || widget == ui_->StatusBar1)
         return false;
     if (qobject_cast<const QMenu*>(widget)) return false;
     if (qobject_cast<const QStackedWidget*>(widget->parentWidget())) return false;
+    if (qobject_cast<const QTabBar*>(widget->parentWidget())) return false;
     return !ui_->StatusBar1->isAncestorOf(widget);
 }
 
 void TfmMain::CaptureLayout() {
-    baseWidth_ = width();
-    baseHeight_ = height();
+    // Outer sizes: the frame is not there yet, so these are the design's.
+    baseWidth_ = toolkit::frameSize(this).width();
+    baseHeight_ = toolkit::frameSize(this).height();
     setWindowState(Qt::WindowNoState);
     layout_.clear();
     for (QObject* component : toolkit::formComponents(this)) {
@@ -178,11 +181,35 @@ void TfmMain::CaptureLayout() {
         layout_.push_back({widget, widget->geometry(),
                            points > 0 ? std::optional<int>(points) : std::nullopt});
     }
+    // The status bar is placed by the window's own layout, along the bottom:
+    // of its geometry only the height is its own to scale.
+    const int statusPoints = ui_->StatusBar1->font().pointSize();
+    statusBarDesign_ = {ui_->StatusBar1->sizeHint().height(),
+                        statusPoints > 0 ? std::optional<int>(statusPoints) : std::nullopt};
 }
 
+namespace {
+
+// A font cannot shrink to nothing: a control keeps the font it has when the
+// scaled size would be 0.
+void scaleFont(QWidget* control, int designPoints, double factor) {
+    const int points = int(std::trunc(designPoints * factor));
+    if (points <= 0) return;
+    // A font that has the size already is left alone: setting it anyway sends
+    // a font change through the control, and a combo box answers one by
+    // building its whole popup list.
+    if (control->font().pointSize() == points) return;
+    QFont font = control->font();
+    font.setPointSize(points);
+    control->setFont(font);
+}
+
+}  // namespace
+
 void TfmMain::ScaleLayout() {
-    scaleX_ = double(width()) / baseWidth_;
-    scaleY_ = double(height()) / baseHeight_;
+    const QSize outer = toolkit::frameSize(this);
+    scaleX_ = double(outer.width()) / baseWidth_;
+    scaleY_ = double(outer.height()) / baseHeight_;
     const double fontScale = scaleX_ < scaleY_ ? scaleX_ : scaleY_;
     for (const LayoutSlot& slot : layout_) {
         // Every value comes from the snapshot, never from the current geometry,
@@ -191,18 +218,14 @@ void TfmMain::ScaleLayout() {
                                   int(std::trunc(slot.geometry.top() * scaleY_)),
                                   int(std::trunc(slot.geometry.width() * scaleX_)),
                                   int(std::trunc(slot.geometry.height() * scaleY_)));
-        if (!slot.fontPointSize) continue;
-        // A font cannot shrink to nothing: the control keeps the font it has.
-        const int points = int(std::trunc(*slot.fontPointSize * fontScale));
-        if (points <= 0) continue;
-        // A font that has the size already is left alone: setting it anyway sends
-        // a font change through the control, and a combo box answers one by
-        // building its whole popup list.
-        if (slot.control->font().pointSize() == points) continue;
-        QFont font = slot.control->font();
-        font.setPointSize(points);
-        slot.control->setFont(font);
+        if (slot.fontPointSize) scaleFont(slot.control, *slot.fontPointSize, fontScale);
     }
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1);
+    statusBar->setFixedHeight(int(std::trunc(statusBarDesign_.height * scaleY_)));
+    if (statusBarDesign_.fontPointSize)
+        scaleFont(statusBar, *statusBarDesign_.fontPointSize, fontScale);
+    statusBar->setPanelScale(scaleX_);
+    placeProgressBar();
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event) {
@@ -301,9 +324,14 @@ void TfmMain::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rec
         painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          statusBar->panelText(0));
     } else if (panel == 1) {
-        PB1->setGeometry(rect.left(), rect.top(), 150, rect.height());
+        placeProgressBar();
         PB1->show();
     }
+}
+
+// PB1 fills status panel 1, which scales with the window.
+void TfmMain::placeProgressBar() {
+    PB1->setGeometry(static_cast<toolkit::PanelStatusBar*>(ui_->StatusBar1)->panelRect(1));
 }
 
 void TfmMain::setConnectionText(const std::string& text) {
@@ -386,9 +414,10 @@ void TfmMain::mnuOpenClick() {
     const TableReadResult read = readTableFile(path);
     switch (read.status) {
         case TableReadStatus::CannotRead:
-            toolkit::showMessage(
-                {QStringLiteral("Can't perform one of the following file operations: Open, Seek, Read, Close."),
-                 QStringLiteral("File Error"), MessageIcon::Error, MessageButtons::OkCancel});
+            toolkit::showMessage({QStringLiteral("Can't perform one of the following file "
+                                                 "operations: Open, Seek, Read, Close."),
+                                  QStringLiteral("File Error"), MessageIcon::Warning,
+                                  MessageButtons::OkCancel});
             return;
         case TableReadStatus::TooShort:
         case TableReadStatus::NotKv350:
@@ -429,29 +458,30 @@ void TfmMain::mnuSaveAsClick() {
     if (!writeTableFileTo(target)) files_ = before;
 }
 
-// A failed save is reported and changes neither the title nor the file on
-// disk; the stamps stay in the image either way.
+// A failed save is reported with its cause and changes neither the title nor
+// the file on disk; the stamps stay in the image either way. The title names
+// the file written, which for a link is the file the link names.
 bool TfmMain::writeTableFileTo(const fs::path& target) {
     plug_.StampIdentity();
-    if (!writeTableFile(target, plug_.image())) {
-        toolkit::showWarning(QStringLiteral("Can't save the file %1.").arg(nativePath(target)));
+    const TableWriteResult saved = saveTableFile(target, plug_.image());
+    if (!saved.ok()) {
+        toolkit::showWarning(QStringLiteral("Can't save the file %1 (%2).")
+                                 .arg(nativePath(target), QString::fromStdString(saved.cause())));
         return false;
     }
-    setTitleShownPath(files_.shownPathAfterSave(target));
+    setTitleShownPath(files_.shownPathAfterSave(saved.written));
     return true;
 }
 
 void TfmMain::LoadDefaultFile() {
     const fs::path file = files_.defaultFile();
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-        // No model check and no message at start-up; a file the program
-        // cannot use (unreadable, too short) leaves the built-in image.
-        const TableReadResult read = readTableFile(file, false);
-        if (read.status == TableReadStatus::Ok) {
-            plug_.replaceAll(read.image);
-            setTitleShownPath(files_.shownPathAfterSave(file));
-        }
+    // No model check and no message at start-up; a file the program cannot
+    // use (missing, unreadable, too short, a pipe or a device, which is never
+    // waited on) leaves the built-in image.
+    const TableReadResult read = readTableFile(file, false);
+    if (read.status == TableReadStatus::Ok) {
+        plug_.replaceAll(read.image);
+        setTitleShownPath(files_.shownPathAfterSave(file));
     }
     frequency_->SelectRangeFromImage();
     RefreshEditors();

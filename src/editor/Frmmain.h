@@ -77,6 +77,7 @@ public:
     SerialNumberField& serialNumber() { return *serialNumber_; }
 
     static inline const QString kBaseCaption = QStringLiteral("KV350 V1.1.0");
+    // The window's outer size at design, its frame included.
     static constexpr int kDesignWidth = 762;
     static constexpr int kDesignHeight = 698;
 
@@ -145,6 +146,12 @@ public:
         std::optional<int> fontPointSize;
     };
     const std::vector<LayoutSlot>& layoutSnapshot() const { return layout_; }
+    // The status bar's height and font at design.
+    struct StatusBarSlot {
+        int height = 0;
+        std::optional<int> fontPointSize;
+    };
+    const StatusBarSlot& statusBarSnapshot() const { return statusBarDesign_; }
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
 
@@ -159,6 +166,7 @@ private:
     void FormShow();
     void FormResize();
     void StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect);
+    void placeProgressBar();
     void connectMenus();
     void watchMouseMoves();
     void replaceImage(const Image& image);
@@ -187,6 +195,7 @@ private:
     int baseWidth_ = kDesignWidth;
     int baseHeight_ = kDesignHeight;
     std::vector<LayoutSlot> layout_;
+    StatusBarSlot statusBarDesign_;
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
     bool shown_ = false;

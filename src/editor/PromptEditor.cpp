@@ -124,13 +124,13 @@ class PromptEntryValidator : public QValidator {
 public:
     explicit PromptEntryValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {
         connect(edit, &QLineEdit::textChanged, this,
-                [this](const QString& text) { shownLength_ = int(text.size()); });
+                [this](const QString& text) { shown_ = text; });
     }
 
     int maxLength = kSmallPromptLayout.maxLength;
     bool settingFromCode = false;
 
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& pos) const override {
         if (settingFromCode) return Acceptable;
         for (QChar character : input) {
             if (!pagerByteOfChar(character.unicode())) {
@@ -140,11 +140,29 @@ public:
         }
         // Shortening is always allowed, also a text that is longer than the
         // layout takes.
-        if (input.size() > maxLength && input.size() > shownLength_) return Invalid;
+        if (input.size() > maxLength && input.size() > shown_.size())
+            return keepWhatFits(input, pos) ? Acceptable : Invalid;
         return Acceptable;
     }
 
 private:
+    // Text typed or pasted beyond the maximum length keeps its first
+    // characters up to it, as an edit's own maximum length does. The inserted
+    // text ends at the cursor; before it and after it is the text shown so far.
+    bool keepWhatFits(QString& input, int& pos) const {
+        const qsizetype after = input.size() - pos;
+        if (after < 0 || after > shown_.size() || input.right(after) != shown_.right(after))
+            return false;
+        const qsizetype headLimit = std::min<qsizetype>(pos, shown_.size() - after);
+        qsizetype before = 0;
+        while (before < headLimit && input[before] == shown_[before]) ++before;
+        const qsizetype room = maxLength - (before + after);
+        if (room <= 0) return false;
+        input = input.left(before) + input.mid(before, room) + input.right(after);
+        pos = int(before + room);
+        return true;
+    }
+
     // The box opens once the edit has finished with the refused change: a box
     // opened inside the edit's own validation would have its activation change
     // validate again.
@@ -160,7 +178,7 @@ private:
     }
 
     QLineEdit* edit_;
-    int shownLength_ = 0;
+    QString shown_;
 };
 
 PromptEditor::PromptEditor(TfmMain& main) : main_(main) {

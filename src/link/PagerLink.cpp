@@ -77,14 +77,20 @@ void PagerLink::readBody(std::uint8_t* out, unsigned count, unsigned required) {
     using Clock = std::chrono::steady_clock;
     unsigned queued = port_.BytesWaiting();
     if (queued < required) {
-        const auto deadline = Clock::now() +
-                              std::chrono::nanoseconds((required - queued) * kByteWireTimeNs) +
-                              std::chrono::microseconds(kAdapterLatencyUs);
+        const auto allowed = std::chrono::nanoseconds((required - queued) * kByteWireTimeNs) +
+                             std::chrono::microseconds(kAdapterLatencyUs);
+        const auto deadline = Clock::now() + allowed;
+        // The waits asked for are counted too, so that a wait which returns at
+        // once (an installed wait that only runs events) still ends the loop.
+        std::int64_t budgetUs = std::chrono::ceil<std::chrono::microseconds>(allowed).count();
         for (auto left = deadline - Clock::now();
-             (queued = port_.BytesWaiting()) < required && left > Clock::duration::zero();
+             (queued = port_.BytesWaiting()) < required && left > Clock::duration::zero() &&
+             budgetUs > 0;
              left = deadline - Clock::now()) {
-            const auto us = std::chrono::ceil<std::chrono::microseconds>(left).count();
-            DelayMicroseconds(std::min<std::int64_t>(kBodyPollUs, us));
+            const auto us = std::min<std::int64_t>(
+                {kBodyPollUs, budgetUs, std::chrono::ceil<std::chrono::microseconds>(left).count()});
+            DelayMicroseconds(us);
+            budgetUs -= us;
         }
     }
     // Only bytes already queued are read, so the read itself never waits.

@@ -2,11 +2,26 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QSpacerItem>
 
 namespace kv350::toolkit {
 namespace {
+
+// The frame's icon and its three buttons, with their gaps, on the title bar.
+constexpr int kTitleBarControlsWidth = 140;
+
+// A message box lays itself out to its text; a spacer across its grid keeps it
+// at least this wide.
+void keepAtLeast(QMessageBox& box, int width) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 MessageResult presentWithQt(const MessageRequest& request) {
     QMessageBox box(QApplication::activeWindow());
@@ -31,6 +46,7 @@ MessageResult presentWithQt(const MessageRequest& request) {
     QObject::connect(&copy, &QShortcut::activated, &box, [&box] {
         QApplication::clipboard()->setText(box.windowTitle() + u'\n' + box.text());
     });
+    keepAtLeast(box, minimumWidthForCaption(request.caption));
     switch (box.exec()) {
         case QMessageBox::Cancel: return MessageResult::Cancel;
         case QMessageBox::Yes: return MessageResult::Yes;
@@ -47,6 +63,14 @@ MessagePresenter& presenter() {
 }  // namespace
 
 MessageResult showMessage(const MessageRequest& request) { return presenter()(request); }
+
+// Title bars draw the caption in a bold font, often larger than the window's.
+int minimumWidthForCaption(const QString& caption) {
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() + 2);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarControlsWidth;
+}
 
 MessagePresenter setMessagePresenter(MessagePresenter replacement) {
     MessagePresenter previous = presenter();

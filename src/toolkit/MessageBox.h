@@ -29,6 +29,11 @@ MessageResult showMessage(const MessageRequest& request);
 // The common case: the text, the application title, an exclamation icon, OK.
 inline MessageResult showWarning(const QString& text) { return showMessage({text}); }
 
+// The narrowest a box may be for a window manager to show its whole caption
+// beside the frame's icon and buttons: a short text ("Verify Error!") would
+// otherwise leave the title bar room for "K...50" only.
+int minimumWidthForCaption(const QString& caption);
+
 // Replaces the presenter (an empty one restores the real message box) and
 // returns the previous one.
 MessagePresenter setMessagePresenter(MessagePresenter presenter);

@@ -1,9 +1,10 @@
 #include "toolkit/PanelStatusBar.h"
 
+#include <qdrawutil.h>
 #include <QHelpEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 #include <QToolTip>
+#include <cmath>
 
 namespace kv350::toolkit {
 
@@ -14,6 +15,11 @@ PanelStatusBar::PanelStatusBar(QWidget* parent) : QStatusBar(parent) {
 void PanelStatusBar::setPanels(std::vector<Panel> panels) {
     panels_ = std::move(panels);
     toolTips_.assign(panels_.size(), QString());
+    update();
+}
+
+void PanelStatusBar::setPanelScale(double scale) {
+    scale_ = scale;
     update();
 }
 
@@ -29,11 +35,12 @@ void PanelStatusBar::setPanelToolTip(int index, const QString& tip) {
 // Panels sit from the left edge, each its own width; the last one takes what
 // is left up to the size grip.
 QRect PanelStatusBar::panelRect(int index) const {
+    const auto scaled = [this](int width) { return int(std::trunc(width * scale_)); };
     int left = 0;
-    for (int i = 0; i < index; ++i) left += panels_[std::size_t(i)].width + 2;
+    for (int i = 0; i < index; ++i) left += scaled(panels_[std::size_t(i)].width) + 2;
     const bool last = index == int(panels_.size()) - 1;
-    const int width = last ? std::max(panels_.back().width, this->width() - left - 16)
-                           : panels_[std::size_t(index)].width;
+    const int width = last ? std::max(scaled(panels_.back().width), this->width() - left - 16)
+                           : scaled(panels_[std::size_t(index)].width);
     return QRect(left, 2, width, height() - 3);
 }
 

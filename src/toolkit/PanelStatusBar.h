@@ -21,6 +21,8 @@ public:
     using DrawPanelHandler = std::function<void(QPainter&, int index, const QRect& rect)>;
 
     void setPanels(std::vector<Panel> panels);
+    // Panel widths are the design's times this, as the window scales.
+    void setPanelScale(double scale);
     int panelCount() const { return int(panels_.size()); }
     const QString& panelText(int index) const { return panels_[std::size_t(index)].text; }
     void setPanelText(int index, const QString& text);
@@ -38,6 +40,7 @@ private:
     std::vector<Panel> panels_;
     std::vector<QString> toolTips_;
     DrawPanelHandler drawPanel_;
+    double scale_ = 1.0;
 };
 
 }  // namespace kv350::toolkit

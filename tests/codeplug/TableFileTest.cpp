@@ -129,9 +129,39 @@ TEST(TableFiles, SaveTargetFollowsSaveAs) {
     EXPECT_TRUE(files.saveTarget().empty());
     files.confirmSaveAs("/elsewhere/b.tbl");
     EXPECT_FALSE(files.saveTargetIsDefaultFile());
-    // Joined with the system's separator: "/start/b.tbl" on Linux.
-    EXPECT_EQ(files.shownPathAfterSave("/elsewhere/b.tbl"),
-              (std::filesystem::path("/start") / "b.tbl").string());
+    // The title names the file where it was written, not in the start-up folder.
+    EXPECT_EQ(std::filesystem::path(files.shownPathAfterSave("/elsewhere/b.tbl")),
+              std::filesystem::path("/elsewhere/b.tbl"));
+}
+
+TEST(TableFileWrite, SaysWhyASaveFailed) {
+    TempDir dir;
+    Image image{};
+    std::filesystem::create_directory(dir / "taken.tbl");
+    const TableWriteResult folder = saveTableFile(dir / "taken.tbl", image);
+    EXPECT_EQ(folder.error.failure, FileFailure::IsFolder);
+    EXPECT_EQ(folder.cause(), "is a folder");
+    const TableWriteResult missing = saveTableFile(dir / "no-such-dir" / "p.tbl", image);
+    EXPECT_EQ(missing.error.failure, FileFailure::NotFound);
+    EXPECT_EQ(missing.cause(), "no such file or folder");
+    const TableWriteResult saved = saveTableFile(dir / "p.tbl", image);
+    EXPECT_TRUE(saved.ok());
+    EXPECT_FALSE(saved.inPlace);
+    EXPECT_EQ(saved.written, dir / "p.tbl");
+}
+
+TEST(FileErrors, AreDescribedInPlainWords) {
+    const std::pair<FileFailure, const char*> cases[] = {
+        {FileFailure::PermissionDenied, "permission denied"},
+        {FileFailure::ReadOnlyFileSystem, "read-only file system"},
+        {FileFailure::DiskFull, "disk full"},
+        {FileFailure::IsFolder, "is a folder"},
+        {FileFailure::NotFound, "no such file or folder"},
+        {FileFailure::NotRegularFile, "not a regular file"},
+    };
+    for (const auto& [failure, words] : cases) EXPECT_EQ(describeFileError({failure, 0}), words);
+    // Anything else in the system's own words.
+    EXPECT_FALSE(describeFileError({FileFailure::Other, 5}).empty());
 }
 
 }  // namespace

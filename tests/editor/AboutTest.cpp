@@ -36,6 +36,19 @@ TEST(AboutBox, ShowsNameVersionAndOpensItsLinks) {
     EXPECT_TRUE(shell.opened()[0].contains("example.com"));
 }
 
+TEST(AboutBox, LinksOpenOnALeftClickOnly) {
+    test::ShellRecorder shell;
+    TfmAbout about;
+    about.show();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton, Qt::BackButton}) {
+        QTest::mouseClick(about.form().lblUrl, button);
+        QTest::mouseClick(about.form().lblEmail, button);
+    }
+    EXPECT_TRUE(shell.opened().empty());
+    QTest::mouseClick(about.form().lblEmail, Qt::LeftButton);
+    EXPECT_EQ(shell.opened().size(), 1u);
+}
+
 TEST(AboutBox, LinksTurnBoldUnderTheMouse) {
     TfmAbout about;
     QLabel* link = about.form().lblUrl;
@@ -140,15 +153,22 @@ TEST(ProductPicture, KeepsItsProportionsAtEveryIconSize) {
 
 using AboutFromMenu = test::MainWindowFixture;
 
-TEST_F(AboutFromMenu, HelpAboutShowsTheBoxModallyAndOkClosesIt) {
+// The box stands in the middle of the screen wherever the main window is.
+TEST_F(AboutFromMenu, HelpAboutShowsTheBoxModallyOnTheScreensCentreAndOkClosesIt) {
     start();
+    window->move(toolkit::availableArea(window.get()).topLeft());
     bool sawModal = false;
+    QRect frame;
     QTimer::singleShot(50, [&] {
         sawModal = QApplication::activeModalWidget() == &window->aboutBox();
+        frame = window->aboutBox().frameGeometry();
         QTest::mouseClick(window->aboutBox().form().OKButton, Qt::LeftButton);
     });
     window->form().mnuAbout->trigger();
     EXPECT_TRUE(sawModal);
+    const QRect screen = toolkit::availableArea(window.get());
+    EXPECT_NEAR(frame.left() - screen.left(), screen.right() - frame.right(), 1);
+    EXPECT_NEAR(frame.top() - screen.top(), screen.bottom() - frame.bottom(), 1);
     EXPECT_FALSE(window->aboutBox().isVisible());
     EXPECT_EQ(plug.image(), test::stampedDefaultImage());
 }

@@ -223,6 +223,38 @@ TEST_F(FrequencyPicks, BandPickSetsBaudChannelControlAndTheBandFrequency) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// A band pick stores the band's own step; back in the low band, its raster is
+// the one the channel combo was set to, not the other band's.
+TEST_F(FrequencyPicks, TheLowBandsRasterSurvivesATripThroughTheOtherBands) {
+    struct Case {
+        int channel;
+        std::uint8_t stepCode;
+        Bytes rWord, nWord;
+        const char* channelText;
+    };
+    const Case cases[] = {
+        {1, 7, {0x00, 0x82, 0xF1}, {0x03, 0x36, 0x80}, "1.25KHz"},
+        {0, 1, {0x00, 0x1A, 0x31}, {0x00, 0xA4, 0x80}, "6.25KHz"},
+    };
+    for (const Case& c : cases) {
+        for (int other : {1, 2, 1}) {
+            SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", band " << other);
+            pick(ui().cboFreqRange, 0);
+            pick(ui().cboChannel, c.channel);
+            ASSERT_EQ(plug[919], c.stepCode);
+            pick(ui().cboFreqRange, other);
+            EXPECT_EQ(plug[919], other == 1 ? 1 : 3);
+            pick(ui().cboFreqRange, 0);
+            EXPECT_EQ(ui().cboChannel->currentIndex(), c.channel);
+            EXPECT_EQ(plug[919], c.stepCode);
+            EXPECT_EQ(bytesAt(920, 3), c.rWord);
+            EXPECT_EQ(bytesAt(923, 3), c.nWord);
+            EXPECT_EQ(ui().lblChannel->text(), c.channelText);
+        }
+    }
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST_F(FrequencyPicks, BaudAndBandwidthPicksWriteOnlyTheirBits) {
     plug[885] = 0xCF;  // carried bits around the baud code
     plug[57] = 0xFB;   // every option bit but the bandwidth

@@ -15,6 +15,7 @@
 #include "editor/Frmmain.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"
+#include "toolkit/WindowPlacement.h"
 #include "ui_Frmmain.h"
 
 namespace kv350::test {
@@ -39,6 +40,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     Ui::TfmMain& ui() { return window->form(); }
+    // As the user resizes it: the size counts the frame.
+    void resizeOuter(int width, int height) {
+        toolkit::resizeFrame(window.get(), QSize(width, height));
+    }
     // The stamped default image with some bytes replaced.
     static Image imageWith(std::initializer_list<std::pair<int, std::uint8_t>> bytes) {
         Image image = stampedDefaultImage();

@@ -24,7 +24,29 @@ TEST_F(MainWindowStart, WithoutDefaultFileShowsTheStampedDefaultImage) {
     EXPECT_EQ(window->Timer1.interval(), 3000);
     EXPECT_EQ(ui().PageControl1->currentWidget(), ui().TabSheet1);
     EXPECT_TRUE(messages.shown().empty());
-    EXPECT_EQ(window->size(), QSize(762, 698));
+}
+
+// The design size counts the frame; the window starts centred, frame and all,
+// with every control at its design geometry.
+TEST_F(MainWindowStart, StartsCentredAtTheDesignSizeFrameIncluded) {
+    start();
+    const QRect frame = window->frameGeometry();
+    EXPECT_EQ(frame.size(), QSize(762, 698));
+    const QRect screen = toolkit::availableArea(window.get());
+    EXPECT_NEAR(frame.left() - screen.left(), screen.right() - frame.right(), 1);
+    EXPECT_NEAR(frame.top() - screen.top(), screen.bottom() - frame.bottom(), 1);
+    EXPECT_EQ(window->scaleX(), 1.0);
+    EXPECT_EQ(window->scaleY(), 1.0);
+    // The pages end above the status bar also where a window manager's title
+    // bar and borders take up to 30 pixels of the height.
+    const int frameHeight = frame.height() - window->height();
+    EXPECT_LE(ui().PageControl1->geometry().bottom() + (30 - frameHeight),
+              ui().centralwidget->height());
+    for (const auto& slot : window->layoutSnapshot()) {
+        if (slot.control->objectName().startsWith("edtPrompt")) continue;  // sized by their layout
+        EXPECT_EQ(slot.control->geometry(), slot.geometry)
+            << slot.control->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowStart, DisconnectedPanelIsRedAndProgressSitsInPanelOne) {
@@ -199,31 +221,56 @@ protected:
 TEST_F(Scaling, FollowsTheWindowAndRestoresTheDesignExactly) {
     start();
     ASSERT_GT(window->layoutSnapshot().size(), 250u);  // every control of the three pages
-    window->resize(1524, 1396);
+    resizeOuter(1524, 1396);
     expectScaled(2.0, 2.0, true);
     EXPECT_EQ(ui().edtCap0->font().pointSize(), 16);
 
-    window->resize(1524, 698);  // wider only: F = 1
+    resizeOuter(1524, 698);  // wider only: F = 1
     expectScaled(2.0, 1.0, false);
 
-    window->resize(381, 698);  // halved, fonts truncated: 8 points become 4, 9 become 4
+    resizeOuter(381, 698);  // halved, fonts truncated: 8 points become 4, 9 become 4
     expectScaled(0.5, 1.0, true);
     EXPECT_EQ(ui().edtCap0->font().pointSize(), 4);
     EXPECT_EQ(ui().edtPrompt1->font().pointSize(), 4);
 
-    window->resize(762, 698);
+    resizeOuter(762, 698);
     expectScaled(1.0, 1.0, false);
     expectAtDesign();
 }
 
+// The status bar and the progress bar in it scale like every other control:
+// height and panel widths with the window, the font by the smaller factor.
+TEST_F(Scaling, TheStatusBarAndItsProgressBarScaleToo) {
+    start();
+    auto* statusBar = static_cast<toolkit::PanelStatusBar*>(ui().StatusBar1);
+    const int designHeight = statusBar->height();
+    const int designPoints = statusBar->font().pointSize();
+    ASSERT_EQ(designHeight, window->statusBarSnapshot().height);
+    const auto expectStatusBar = [&](double x, double y) {
+        EXPECT_EQ(statusBar->height(), int(designHeight * y));
+        EXPECT_EQ(statusBar->font().pointSize(), int(designPoints * std::min(x, y)));
+        EXPECT_EQ(statusBar->panelRect(0).width(), int(300 * x));
+        EXPECT_EQ(statusBar->panelRect(1).width(), int(150 * x));
+        statusBar->repaint();  // PB1 follows panel 1 when the panel is drawn
+        EXPECT_EQ(window->PB1->geometry(), statusBar->panelRect(1));
+        EXPECT_TRUE(window->PB1->isVisible());
+    };
+    resizeOuter(1524, 1396);
+    expectStatusBar(2.0, 2.0);
+    resizeOuter(1143, 1047);
+    expectStatusBar(1.5, 1.5);
+    resizeOuter(762, 698);
+    expectStatusBar(1.0, 1.0);
+}
+
 TEST_F(Scaling, AFontThatWouldVanishStaysAndTheOthersGoOn) {
     start();
-    window->resize(76, 698);  // F = 0.0997...: every font would become 0
+    resizeOuter(76, 698);  // F = 0.0997...: every font would become 0
     const auto& snapshot = window->layoutSnapshot();
     EXPECT_EQ(ui().edtCap0->font().pointSize(), 8);
     EXPECT_EQ(snapshot.back().control->geometry().width(),
               int(snapshot.back().geometry.width() * window->scaleX()));
-    window->resize(762, 698);
+    resizeOuter(762, 698);
     expectAtDesign();
 }
 

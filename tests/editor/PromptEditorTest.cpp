@@ -1,6 +1,8 @@
 // The power-up logo and the prompts: what an entry stores (indent nibble, the
 // 18-character rule, the blank logo), alignment, the language switch and Undo
 // against the built-in sets, the pager's characters, and the two layouts.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "codeplug/DefaultTables.h"
@@ -243,6 +245,28 @@ TEST_F(Prompts, TypingStopsAtTheLayoutsLengthButALongerStoredTextIsShownWhole) {
         edit(tag)->setText(QStringLiteral("OK"));
         leave();
     }
+    // A paste longer than the room left keeps its first characters.
+    QGuiApplication::clipboard()->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    for (auto [tag, maxLength] : {std::pair{1, 16}, std::pair{6, 21}}) {
+        focusIn(edit(tag));
+        edit(tag)->selectAll();
+        edit(tag)->paste();
+        EXPECT_EQ(edit(tag)->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ").left(maxLength));
+        // Into the middle of a text: the text around the cursor stays.
+        edit(tag)->setText(QStringLiteral("0123"));
+        edit(tag)->setCursorPosition(2);
+        edit(tag)->paste();
+        EXPECT_EQ(edit(tag)->text(),
+                  "01" + QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ").left(maxLength - 4) + "23");
+        EXPECT_EQ(edit(tag)->cursorPosition(), maxLength - 2);
+        // Nothing fits into a full edit.
+        const QString full = edit(tag)->text();
+        edit(tag)->paste();
+        EXPECT_EQ(edit(tag)->text(), full);
+        edit(tag)->setText(QStringLiteral("OK"));
+        leave();
+    }
+    EXPECT_TRUE(messages.shown().empty());
     // Indent 15 and 18 text bytes: 33 characters, more than any layout takes.
     Image image = imageWith({});
     image[PromptOffset(6)] = 0x4F;
@@ -320,13 +344,13 @@ TEST_F(Prompts, ALoadedLanguageKeepsTheLayoutUntilTheWindowIsResized) {
     EXPECT_TRUE(edit(1)->font().bold());
     EXPECT_EQ(allRecords(), builtIn(PromptLanguageItem::English));  // no set is copied
     const int smallWidth = edit(2)->width();
-    window->resize(TfmMain::kDesignWidth * 2, TfmMain::kDesignHeight * 2);
+    resizeOuter(TfmMain::kDesignWidth * 2, TfmMain::kDesignHeight * 2);
     EXPECT_FALSE(edit(1)->font().bold());
     EXPECT_EQ(edit(1)->font().pointSize(), 18);
     // The widths follow the doubled font.
     EXPECT_EQ(edit(1)->width(), edit(30)->width());
     EXPECT_NEAR(edit(1)->width(), 2 * smallWidth, 4);
-    window->resize(TfmMain::kDesignWidth, TfmMain::kDesignHeight);
+    resizeOuter(TfmMain::kDesignWidth, TfmMain::kDesignHeight);
     EXPECT_EQ(edit(1)->width(), smallWidth);
 }
 

@@ -3,6 +3,7 @@
 
 #include "codeplug/TableFile.h"
 #include "editor/MainWindowFixture.h"
+#include "support/IdlePipe.h"
 
 namespace kv350 {
 namespace {
@@ -50,6 +51,31 @@ TEST_F(TableFileCommands, ShortOrUnreadableDefaultFileIsIgnoredSilently) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+// A named pipe that nobody writes would keep the window from ever appearing.
+TEST_F(TableFileCommands, ADefaultFileThatIsAPipeIsIgnoredWithoutWaiting) {
+    const test::IdlePipe pipe(dir / "default.tbl");
+    start();
+    EXPECT_FALSE(pipe.waitedOn());
+    EXPECT_EQ(plug.image(), test::stampedDefaultImage());
+    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0");
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(TableFileCommands, OpeningAPipeOrADeviceIsAFileErrorAtOnce) {
+    start();
+    const test::IdlePipe pipe(dir / "pipe.tbl");
+    for (const QString& chosen : {path(pipe.path()), QStringLiteral("/dev/zero")}) {
+        dialogs.choose(chosen);
+        window->mnuOpenClick();
+        EXPECT_EQ(messages.lastText(),
+                  "Can't perform one of the following file operations: Open, Seek, Read, Close.")
+            << chosen.toStdString();
+    }
+    EXPECT_FALSE(pipe.waitedOn());
+    EXPECT_EQ(plug.image(), test::stampedDefaultImage());
+    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0");
+}
+
 TEST_F(TableFileCommands, OpenReplacesTheImageAndNamesTheFile) {
     start();
     writeBytes(dir / "c.tbl", tableBytes(0x33));
@@ -87,6 +113,8 @@ TEST_F(TableFileCommands, OpenRefusesWhatIsNotACodePlug) {
     EXPECT_EQ(messages.lastText(),
               "Can't perform one of the following file operations: Open, Seek, Read, Close.");
     EXPECT_EQ(messages.shown().back().caption, "File Error");
+    EXPECT_EQ(messages.shown().back().icon, toolkit::MessageIcon::Warning);
+    EXPECT_EQ(messages.shown().back().buttons, toolkit::MessageButtons::OkCancel);
     EXPECT_EQ(plug.image(), test::stampedDefaultImage());
     EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0");
 }
@@ -125,8 +153,8 @@ TEST_F(TableFileCommands, SaveAsChoosesTheTargetOfLaterSaves) {
     dialogs.choose(path(dir / "other" / "b.tbl"));
     window->mnuSaveAsClick();
     EXPECT_EQ(readBytes(dir / "other" / "b.tbl"), imageBytes(plug));
-    // The title names the start-up directory with the chosen name.
-    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0 - [" + path(dir / "b.tbl") + "]");
+    // The title names the file written, in its own folder.
+    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0 - [" + path(dir / "other" / "b.tbl") + "]");
 
     writeBytes(dir / "c.tbl", tableBytes(0x66));
     dialogs.choose(path(dir / "c.tbl"));
@@ -137,7 +165,28 @@ TEST_F(TableFileCommands, SaveAsChoosesTheTargetOfLaterSaves) {
     EXPECT_EQ(readBytes(dir / "other" / "b.tbl"), imageBytes(plug));
     EXPECT_EQ(readBytes(dir / "other" / "b.BAK")[0], test::stampedDefaultImage()[0]);
     EXPECT_EQ(readBytes(dir / "c.tbl"), tableBytes(0x66));
-    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0 - [" + path(dir / "b.tbl") + "]");
+    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0 - [" + path(dir / "other" / "b.tbl") + "]");
+}
+
+// Save As onto a link writes the file the link names, and so does every
+// later Save; the title names that file.
+TEST_F(TableFileCommands, SavingOntoALinkWritesTheFileItNames) {
+    start();
+    std::filesystem::create_directory(dir / "files");
+    writeBytes(dir / "files" / "real.tbl", tableBytes(0x66));
+    std::filesystem::create_symlink(std::filesystem::path("files") / "real.tbl", dir / "link.tbl");
+    dialogs.choose(path(dir / "link.tbl"));
+    window->mnuSaveAsClick();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.tbl"));
+    EXPECT_EQ(readBytes(dir / "files" / "real.tbl"), imageBytes(plug));
+    EXPECT_EQ(readBytes(dir / "files" / "real.BAK"), tableBytes(0x66));
+    EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0 - [" + path(dir / "files" / "real.tbl") + "]");
+
+    plug[10] = 0x50;
+    window->mnuSaveClick();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.tbl"));
+    EXPECT_EQ(readBytes(dir / "files" / "real.tbl")[10], 0x50);
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(TableFileCommands, SaveAfterACancelledSaveAsOffersSaveAs) {
@@ -162,7 +211,9 @@ TEST_F(TableFileCommands, AFailedSaveIsReportedAndChangesNothing) {
     const std::filesystem::path bad = dir / "blocker" / "p.tbl";
     dialogs.choose(path(bad));
     window->mnuSaveAsClick();
-    EXPECT_EQ(messages.lastText(), "Can't save the file " + path(bad) + ".");
+    EXPECT_EQ(messages.lastText(),
+              "Can't save the file " + path(bad) + " (no such file or folder).");
+    EXPECT_EQ(messages.shown().back().icon, toolkit::MessageIcon::Warning);
     EXPECT_EQ(window->windowTitle(), "KV350 V1.1.0");
     EXPECT_EQ(window->tableFiles().saveTarget(), dir / "default.tbl");
     EXPECT_TRUE(window->tableFiles().saveTargetIsDefaultFile());
@@ -174,7 +225,8 @@ TEST_F(TableFileCommands, AFailedSaveIsReportedAndChangesNothing) {
     std::filesystem::create_directory(dir / "taken.tbl");
     dialogs.choose(path(dir / "taken.tbl"));
     window->mnuSaveAsClick();
-    EXPECT_EQ(messages.lastText(), "Can't save the file " + path(dir / "taken.tbl") + ".");
+    EXPECT_EQ(messages.lastText(),
+              "Can't save the file " + path(dir / "taken.tbl") + " (is a folder).");
     EXPECT_EQ(window->windowTitle(), savedTitle);
     EXPECT_EQ(window->tableFiles().saveTarget(), dir / "good.tbl");
 }

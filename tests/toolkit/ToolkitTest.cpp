@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,13 +15,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "support/Recorders.h"
 #include "toolkit/Bindings.h"
 #include "toolkit/ControlArrays.h"
 #include "toolkit/EditEvents.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/SpinEdit.h"
+#include "toolkit/WindowPlacement.h"
 
 namespace kv350 {
 namespace {
@@ -271,6 +276,58 @@ TEST(MessageBoxes, CtrlCCopiesTheCaptionAndTheText) {
     showWarning(QStringLiteral("Serial port error (code 18): Input/output error"));
     EXPECT_EQ(QApplication::clipboard()->text(),
               "KV350\nSerial port error (code 18): Input/output error");
+}
+
+// The size a window starts at on a screen: its design where that fits, or the
+// largest of the design's proportions that fits, never a pixel beyond.
+TEST(WindowPlacement, FitsTheDesignInProportion) {
+    const QSize design(762, 698);
+    const std::pair<QSize, QSize> cases[] = {
+        {QSize(1366, 768), design},           // room enough
+        {QSize(762, 698), design},            // exactly
+        {QSize(1024, 600), QSize(655, 600)},  // too low
+        {QSize(1093, 614), QSize(670, 614)},  // 1366 x 768 at 125 %
+        {QSize(700, 1000), QSize(700, 641)},  // too narrow
+        {QSize(381, 349), QSize(381, 349)},   // half, both sides at once
+    };
+    for (const auto& [available, expected] : cases)
+        EXPECT_EQ(fitProportionally(design, available), expected)
+            << available.width() << "x" << available.height();
+}
+
+// Runs `inspect` on the first message box once it is up, then closes it.
+void whenAMessageBoxIsUp(const std::function<void(QMessageBox&)>& inspect) {
+    auto* poll = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, started, inspect] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr && started->elapsed() < 20000) return;
+        poll->deleteLater();
+        if (box == nullptr) return;
+        inspect(*box);
+        box->done(QMessageBox::Ok);
+    });
+    poll->start(10);
+}
+
+// A window manager shortens a caption that does not fit the title bar: a box
+// with a short text must still be wide enough for its caption.
+TEST(MessageBoxes, AreWideEnoughForTheirCaption) {
+    const std::pair<const char*, const char*> boxes[] = {
+        {"KV350", "Verify Error!"}, {"RM-C38", "Channel Spacing Error!"}, {"File Error", "OK?"}};
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    for (const auto& [caption, text] : boxes) {
+        int width = 0;
+        whenAMessageBoxIsUp([&width](QMessageBox& box) { width = box.width(); });
+        showMessage({QString::fromLatin1(text), QString::fromLatin1(caption)});
+        // The caption in a bold title font, beside an icon and three buttons
+        // of a title bar's usual 20 pixels each, with their gaps.
+        EXPECT_GE(width, QFontMetrics(titleFont).horizontalAdvance(caption) + 4 * 20 + 5 * 4)
+            << caption;
+        EXPECT_GE(width, minimumWidthForCaption(QString::fromLatin1(caption))) << caption;
+    }
 }
 
 TEST(ExceptionReport, AnEscapingExceptionIsShownAndTheLoopGoesOn) {

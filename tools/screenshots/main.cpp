@@ -22,6 +22,7 @@
 #include "toolkit/EventWait.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/WindowPlacement.h"
 #include "ui_Frmmain.h"
 
 namespace {
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     window.show();
     const char* pages[] = {"page-frequency-capcode", "page-alert-status", "page-prompts-edit"};
     for (const QString& suffix : {QString(), QStringLiteral("-2x")}) {
-        if (!suffix.isEmpty()) window.resize(2 * window.width(), 2 * window.height());
+        if (!suffix.isEmpty())
+            kv350::toolkit::resizeFrame(&window, 2 * kv350::toolkit::frameSize(&window));
         for (int page = 0; page < 3; ++page) {
             window.form().PageControl1->setCurrentIndex(page);
             save(window, out.filePath(QString::fromLatin1(pages[page]) + suffix + ".png"));
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
 
     // The function-bit dialog of the first capcode and the message-type dialog
     // over the built-in image.
-    window.resize(kv350::TfmMain::kDesignWidth, kv350::TfmMain::kDesignHeight);
+    kv350::toolkit::resizeFrame(&window,
+                                {kv350::TfmMain::kDesignWidth, kv350::TfmMain::kDesignHeight});
     window.capcodes().FunBitCapcode = 0;
     saveDialog(window.funBitDialog(), out, QStringLiteral("dialog-function-bits"));
     saveDialog(window.alertSetDialog(), out, QStringLiteral("dialog-message-types"));
