@@ -93,8 +93,11 @@ std::optional<LoadedCodePlug> loadCodePlug(const fs::path& path, ModelCheck chec
 }
 
 bool saveTableFile(const fs::path& path, const Image& image, std::ostream& err) {
-    if (writeTableFile(path, image)) return true;
-    err << fromProgram(path.string() + ": the table file cannot be written") << '\n';
+    const TableWriteResult written = kv350::saveTableFile(path, image);
+    if (written.ok()) return true;
+    err << fromProgram(path.string() + ": the table file cannot be written (" + written.cause() +
+                       ")")
+        << '\n';
     return false;
 }
 
