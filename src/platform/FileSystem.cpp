@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -159,28 +158,6 @@ bool folderTakesNoNewFile(int error) {
 }
 
 }  // namespace
-
-std::string describeFileError(const FileError& error) {
-    switch (error.failure) {
-        case FileFailure::None:
-            return "no error";
-        case FileFailure::NotFound:
-            return "no such file or folder";
-        case FileFailure::PermissionDenied:
-            return "permission denied";
-        case FileFailure::ReadOnlyFileSystem:
-            return "read-only file system";
-        case FileFailure::DiskFull:
-            return "disk full";
-        case FileFailure::IsFolder:
-            return "is a folder";
-        case FileFailure::NotRegularFile:
-            return "not a regular file";
-        case FileFailure::Other:
-            break;
-    }
-    return error.systemError != 0 ? std::strerror(error.systemError) : "unknown error";
-}
 
 FileReadResult readRegularFile(const fs::path& path, std::size_t limit) {
     FileReadResult result;

@@ -151,38 +151,6 @@ bool folderTakesNoNewFile(DWORD error) {
 
 }  // namespace
 
-std::string describeFileError(const FileError& error) {
-    switch (error.failure) {
-        case FileFailure::None:
-            return "no error";
-        case FileFailure::NotFound:
-            return "no such file or folder";
-        case FileFailure::PermissionDenied:
-            return "permission denied";
-        case FileFailure::ReadOnlyFileSystem:
-            return "read-only file system";
-        case FileFailure::DiskFull:
-            return "disk full";
-        case FileFailure::IsFolder:
-            return "is a folder";
-        case FileFailure::NotRegularFile:
-            return "not a regular file";
-        case FileFailure::Other:
-            break;
-    }
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, DWORD(error.systemError), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string description = length > 0 ? std::string(text, length) : "unknown error";
-    if (text != nullptr) LocalFree(text);
-    // The system's sentence ends with a full stop and a line break.
-    while (!description.empty() &&
-           (description.back() == '\n' || description.back() == '\r' || description.back() == '.'))
-        description.pop_back();
-    return description;
-}
-
 FileReadResult readRegularFile(const fs::path& path, std::size_t limit) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {lastError(), {}};
