@@ -187,21 +187,6 @@ FileReadResult readRegularFile(const fs::path& path, std::size_t limit) {
     return result;
 }
 
-fs::path resolveFileLinks(const fs::path& path) {
-    // As many levels as the kernel follows itself; a longer chain (a loop) is
-    // left as a link, which no save writes through.
-    constexpr int kMaxLinkLevels = 40;
-    fs::path current = path;
-    for (int level = 0; level < kMaxLinkLevels; ++level) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(current, ec))) return current;
-        const fs::path next = fs::read_symlink(current, ec);
-        if (ec) return current;
-        current = next.is_absolute() ? next : folderOf(current) / next;
-    }
-    return current;
-}
-
 FileReplaceResult replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes,
                               const fs::path& backup) {
     if (target.empty() || !target.has_filename()) return {{FileFailure::NotFound, ENOENT}};
