@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "SimulatorProcess.h"
 #include "codeplug/CodePlug.h"
 #include "codeplug/TextFormat.h"
 
@@ -64,25 +65,6 @@ Timed runCli(const std::vector<std::string>& args, const fs::path& root,
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, wall, cpu};
 }
 
-pid_t startSimulator(const fs::path& root) {
-    int out[2];
-    if (pipe(out) != 0) std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        execl(KV350_BOARDSIM, KV350_BOARDSIM, "--root", root.c_str(), "--pace", nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    char line[512] = {};
-    if (read(out[0], line, sizeof line - 1) <= 0) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        std::exit(1);
-    }
-    return pid;
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -95,7 +77,7 @@ int main() {
         fs::temp_directory_path() / ("kv350-cli-bench-" + std::to_string(getpid()));
     const fs::path root = base / "board";
     fs::create_directories(base);
-    const pid_t simulator = startSimulator(root);
+    const pid_t simulator = kv350::bench::startSimulator(root, {"--pace"});
     int failures = 0;
 
     // The fixed waits of the operations: Read reads the model block and nine

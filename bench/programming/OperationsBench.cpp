@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "SimulatorProcess.h"
 #include "codeplug/CodePlug.h"
 #include "link/CommPort.h"
 #include "link/ConnectionWatch.h"
@@ -57,28 +58,6 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Starts kv350-boardsim --pace --bursts 8,16 in a fresh tree and returns its
-// pid; the tree's roots are under `root`.
-pid_t startSimulator(const std::filesystem::path& root) {
-    int out[2];
-    if (pipe(out) != 0) std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        execl(KV350_BOARDSIM, KV350_BOARDSIM, "--root", root.c_str(), "--pace", "--bursts", "8,16",
-              nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    char line[512] = {};
-    if (read(out[0], line, sizeof line - 1) <= 0) {
-        std::fprintf(stderr, "the simulator did not start\n");
-        std::exit(1);
-    }
-    return pid;
-}
-
 struct Measure {
     const char* name;
     double prescribedSeconds;
@@ -91,7 +70,7 @@ int main(int argc, char** argv) {
     kv350::toolkit::installEventWait();
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("kv350-bench-" + std::to_string(getpid()));
-    const pid_t simulator = startSimulator(root);
+    const pid_t simulator = kv350::bench::startSimulator(root, {"--pace", "--bursts", "8,16"});
 
     kv350::CodePlug plug;
     kv350::TCommPort port(root / "dev");
