@@ -78,12 +78,16 @@ bool StartPlacement::eventFilter(QObject* watched, QEvent* event) {
                 placeForFrame();
             }
             break;
+        // Only a hide and show from the program count. The window system's own
+        // (minimised and restored) leave the window where the user has put it.
         case QEvent::Show:
             // Shown again: the frame is known from the time before.
+            if (event->spontaneous()) break;
             if (hidden_) place();
             hidden_ = false;
             break;
         case QEvent::Hide:
+            if (event->spontaneous()) break;
             hidden_ = true;
             following_ = false;
             break;

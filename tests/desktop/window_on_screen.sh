@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's window as a window manager frames it, on an X server of a given
 # screen size: its outer geometry (frame included) must become the expected
-# one, and the About box must stand in the middle of the screen.
+# one, the About box must stand in the middle of the screen, and a minimised
+# window must come back where it was.
 #
 #   window_on_screen.sh PROGRAM SCREEN EXPECTED [SCALE]
 #     SCREEN    the X screen, "1366x768"
@@ -192,3 +193,17 @@ until about_is_centred; do
     sleep 0.1
 done
 echo "About box frame $last_frame"
+
+# Minimised and restored, the window stays where the user put it and keeps its
+# size: the start's placement is for the start only.
+xdotool key --clearmodifiers Escape
+wait_until "About box closed" test -z "$(find_window '^About$')"
+moved="$(frame_of "$main")" || fail "no frame of the moved main window"
+timeout "$DEADLINE" xdotool windowminimize --sync "$main" || fail "main window not minimised"
+timeout "$DEADLINE" xdotool windowactivate --sync "$main" || fail "main window not restored"
+# The About box again, from the keyboard: once it is up, the window has
+# handled everything its restoring brought.
+wait_until "About box after the restore" try_to_open_about
+restored="$(frame_of "$main")" || fail "no frame of the restored main window"
+agrees "$restored" "$moved" || fail "restored main window frame $restored, was $moved"
+echo "restored main window frame $restored"
